@@ -1,0 +1,18 @@
+#pragma once
+// Everything of the core in one include.
+#include "platform/core/Clock.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Log.h"
+#include "platform/core/ObjectPool.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/math/Bounds.h"
+#include "platform/math/MathTypes.h"
+#include "platform/math/Ray.h"
+#include "platform/math/Transform.h"

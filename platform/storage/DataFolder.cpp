@@ -1,0 +1,36 @@
+#include "platform/storage/DataFolder.h"
+
+#include "platform/core/Log.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+namespace plat {
+namespace {
+std::mutex gMutex;
+std::filesystem::path gFolder;
+} // namespace
+
+std::filesystem::path defaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "vallora";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "vallora";
+    return std::filesystem::temp_directory_path() / "vallora";
+}
+
+std::filesystem::path dataFolder() {
+    std::lock_guard lock(gMutex);
+    if (gFolder.empty()) gFolder = defaultDataFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(gFolder, ec);
+    if (ec) logErrorF("Cannot create the data folder {}: {}", gFolder.string(), ec.message());
+    return gFolder;
+}
+
+void setDataFolder(const std::filesystem::path& folder) {
+    std::lock_guard lock(gMutex);
+    gFolder = folder;
+}
+
+} // namespace plat
