@@ -1,8 +1,12 @@
 #include "engine/core/CameraTranslate.h"
+#include "engine/core/ComputeTileSize.h"
+#include "engine/core/DebugMoveCamera.h"
 #include "engine/core/FixedSizedQueue.h"
 #include "engine/core/JoystickCamera.h"
 #include "engine/core/KaltoLimitFPS.h"
 #include "engine/core/ListStackExtension.h"
+#include "engine/core/TestLookAt.h"
+#include "engine/core/copyPosition.h"
 
 #include "platform/input/Input.h"
 #include "tests/support/LocaleGuards.h"
@@ -154,6 +158,30 @@ TEST(JoystickCamera, AxesMoveAndTurn) {
     in.setKey(plat::Key::I, true);
     h.step(1, 0.01f);
     EXPECT_GT(obj->transform().forward().y, 0.49f);
+}
+
+TEST(DebugAids, TileEdgesFollowingAndLooking) {
+    vtest::SceneHarness h;
+    vtest::LogCapture log;
+    plat::SceneObject::create("Size")->addComponent<ComputeTileSize>()->tile = GoogleTile(1, 0, 1);
+    auto* target = plat::SceneObject::create("Target");
+    target->transform().setPosition({10, 20, 30});
+    auto* follower = plat::SceneObject::create("Follower");
+    follower->transform().setPosition({0, 5, 0});
+    follower->addComponent<copyPosition>()->target = target;
+    auto* looker = plat::SceneObject::create("Looker");
+    looker->addComponent<TestLookAt>()->target = target;
+    auto* sinker = plat::SceneObject::create("Sinker");
+    sinker->addComponent<DebugMoveCamera>();
+    h.step(1, 0.2f);
+    EXPECT_TRUE(log.contains("eastLong  : 180 westLong  : 0 northLat  : 85.0511287798"))
+        << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(follower->transform().position(), plat::Vector3(10, 5, 30));
+    // Looking at the target, then pitching -90 degrees: its up axis points away from the target.
+    const plat::Vector3 toTarget = glm::normalize(target->transform().position());
+    EXPECT_NEAR(glm::dot(looker->transform().up(), toTarget), -1.f, 1e-5f);
+    EXPECT_NEAR(sinker->transform().position().y, -5.f, 1e-5f);
+    EXPECT_NEAR(sinker->transform().eulerAngles().y, 0.4f, 1e-4f);
 }
 
 } // namespace
