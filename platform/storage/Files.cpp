@@ -20,7 +20,9 @@ constexpr std::size_t kTempRandomChars = 6;
 
 std::atomic<bool> gCrashNextWrite{false};
 
-std::string errnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string errnoText(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
 
 struct Fd {
     int fd = -1;
@@ -42,7 +44,8 @@ std::string randomSuffix() {
     static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     thread_local std::mt19937_64 rng{std::random_device{}() ^ (std::uint64_t(::getpid()) << 32)};
     std::string s;
-    for (std::size_t i = 0; i < kTempRandomChars; ++i) s += kChars[rng() % (sizeof(kChars) - 1)];
+    for (std::size_t i = 0; i < kTempRandomChars; ++i)
+        s += kChars[rng() % (sizeof(kChars) - 1)];
     return s;
 }
 
@@ -72,10 +75,12 @@ void syncFolder(const std::filesystem::path& dir) {
 
 bool isAtomicWriteTempName(std::string_view name) {
     if (name.size() < 1 + kTempMarker.size() + kTempRandomChars || name.front() != '.') return false;
-    return name.substr(name.size() - kTempRandomChars - kTempMarker.size(), kTempMarker.size()) == kTempMarker;
+    return name.substr(name.size() - kTempRandomChars - kTempMarker.size(), kTempMarker.size()) ==
+           kTempMarker;
 }
 
-FileError writeFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, unsigned mode) {
+FileError writeFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                          unsigned mode) {
     const std::string fileName = path.filename().string();
     if (fileName.empty() || fileName == "." || fileName == "..")
         return fmt::format("Cannot write \"{}\": not a file path", path.string());
@@ -92,7 +97,9 @@ FileError writeFileAtomic(const std::filesystem::path& path, std::span<const std
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd < 0 && errno != EEXIST && errno != EINTR) break;
     }
-    if (fd < 0) return fmt::format("Cannot create a temporary file next to \"{}\": {}", path.string(), errnoText(errno));
+    if (fd < 0)
+        return fmt::format("Cannot create a temporary file next to \"{}\": {}", path.string(),
+                           errnoText(errno));
     Fd file(fd);
 
     if (gCrashNextWrite.exchange(false)) {
@@ -114,7 +121,8 @@ FileError writeFileAtomic(const std::filesystem::path& path, std::span<const std
 }
 
 FileError writeFileAtomic(const std::filesystem::path& path, std::string_view text, unsigned mode) {
-    return writeFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), mode);
+    return writeFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                           mode);
 }
 
 namespace {
@@ -172,7 +180,9 @@ ReadResult<std::string> readTextFile(const std::filesystem::path& path, std::siz
 }
 
 namespace testhooks {
-void crashNextAtomicWrite() { gCrashNextWrite = true; }
+void crashNextAtomicWrite() {
+    gCrashNextWrite = true;
+}
 } // namespace testhooks
 
 } // namespace plat

@@ -22,8 +22,8 @@ using FileError = std::optional<std::string>;
 // disk and then renamed over the target, so the target is always either the old or the new complete
 // file, even after a crash or power loss. Missing parent folders are created. `mode` is the
 // permission of a newly created file before the umask (0600 for private files).
-[[nodiscard]] FileError writeFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                                        unsigned mode = 0666);
+[[nodiscard]] FileError writeFileAtomic(const std::filesystem::path& path,
+                                        std::span<const std::uint8_t> bytes, unsigned mode = 0666);
 [[nodiscard]] FileError writeFileAtomic(const std::filesystem::path& path, std::string_view text,
                                         unsigned mode = 0666);
 

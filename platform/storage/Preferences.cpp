@@ -26,7 +26,8 @@ using Values = std::map<std::string, Value, std::less<>>;
 
 // The file holds one object per key naming its type, so that ints, floats and texts stay apart and
 // floats keep NaN, infinities and -0 (written as shortest round-trip text):
-//   {"FirstUse": {"int": 1}, "LastLat": {"float": "45.83"}, "LastLng": {"float": "nan"}, "name": {"string": "x"}}
+//   {"FirstUse": {"int": 1}, "LastLat": {"float": "45.83"}, "LastLng": {"float": "nan"}, "name": {"string":
+//   "x"}}
 constexpr const char* kInt = "int";
 constexpr const char* kFloat = "float";
 constexpr const char* kString = "string";
@@ -122,7 +123,8 @@ Values loadFile(const std::filesystem::path& file) {
         else
             ++skipped;
     }
-    if (skipped > 0) logErrorF("Stored preferences \"{}\": {} unreadable entries skipped", file.string(), skipped);
+    if (skipped > 0)
+        logErrorF("Stored preferences \"{}\": {} unreadable entries skipped", file.string(), skipped);
     return values;
 }
 
@@ -228,8 +230,12 @@ std::string Preferences::getString(std::string_view key, std::string_view defaul
     return std::string(defaultValue);
 }
 
-void Preferences::setInt(std::string_view key, int value) { setValue(key, Value(value)); }
-void Preferences::setFloat(std::string_view key, float value) { setValue(key, Value(value)); }
+void Preferences::setInt(std::string_view key, int value) {
+    setValue(key, Value(value));
+}
+void Preferences::setFloat(std::string_view key, float value) {
+    setValue(key, Value(value));
+}
 void Preferences::setString(std::string_view key, std::string_view value) {
     setValue(key, Value(std::string(value)));
 }

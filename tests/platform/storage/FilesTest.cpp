@@ -16,7 +16,8 @@ namespace {
 
 std::vector<std::string> folderEntries(const fs::path& dir) {
     std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -99,11 +100,17 @@ TEST_F(FilesTest, TemporaryNamesAreRecognised) {
         const char* name;
         bool temp;
     } cases[] = {
-        {".prefs.json.vtmp-a1B2c3", true}, {".x.vtmp-zzzzzz", true}, {"prefs.json", false},
-        {"prefs.json.vtmp-a1B2c3", false}, {".vtmp-a1B2c3", false},   {".prefs.json", false},
-        {".prefs.json.vtmp-a1B2", false},  {"", false},
+        {".prefs.json.vtmp-a1B2c3", true},
+        {".x.vtmp-zzzzzz", true},
+        {"prefs.json", false},
+        {"prefs.json.vtmp-a1B2c3", false},
+        {".vtmp-a1B2c3", false},
+        {".prefs.json", false},
+        {".prefs.json.vtmp-a1B2", false},
+        {"", false},
     };
-    for (auto& c : cases) EXPECT_EQ(isAtomicWriteTempName(c.name), c.temp) << c.name;
+    for (auto& c : cases)
+        EXPECT_EQ(isAtomicWriteTempName(c.name), c.temp) << c.name;
 }
 
 TEST_F(FilesTest, ModeOfNewFiles) {
@@ -116,13 +123,16 @@ TEST_F(FilesTest, ModeOfNewFiles) {
 TEST_F(FilesTest, ConcurrentWritersLeaveOneCompleteVersion) {
     const fs::path p = at("shared.txt");
     std::vector<std::string> versions;
-    for (int t = 0; t < 6; ++t) versions.push_back(std::string(4096 + t * 100, static_cast<char>('a' + t)));
+    for (int t = 0; t < 6; ++t)
+        versions.push_back(std::string(4096 + t * 100, static_cast<char>('a' + t)));
     std::vector<std::thread> threads;
     for (int t = 0; t < 6; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 20; ++i) EXPECT_EQ(writeFileAtomic(p, versions[t]), std::nullopt);
+            for (int i = 0; i < 20; ++i)
+                EXPECT_EQ(writeFileAtomic(p, versions[t]), std::nullopt);
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     auto got = readTextFile(p);
     ASSERT_TRUE(got.ok());
     EXPECT_NE(std::find(versions.begin(), versions.end(), got.data), versions.end());

@@ -33,7 +33,8 @@ struct PreferencesTest : ::testing::Test {
     void restart() { Preferences::resetForTests(); }
     // Runs frames until `seconds` of real time have passed since the harness started.
     void runUntil(double seconds) {
-        while (h.world().realtimeSinceStartup() < seconds - 1e-9) h.step();
+        while (h.world().realtimeSinceStartup() < seconds - 1e-9)
+            h.step();
     }
 };
 
@@ -42,15 +43,26 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 } // namespace
 
 TEST_F(PreferencesTest, EveryTypeSurvivesTheFileExactly) {
-    const float floats[] = {0.f, -0.f, 1.5f, 0.1f, -123.456f, 45.8326f, std::numeric_limits<float>::min(),
-                            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
-                            -std::numeric_limits<float>::max(), kInf, -kInf};
+    const float floats[] = {0.f,
+                            -0.f,
+                            1.5f,
+                            0.1f,
+                            -123.456f,
+                            45.8326f,
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            -std::numeric_limits<float>::max(),
+                            kInf,
+                            -kInf};
     const int ints[] = {0, 1, -1, INT_MAX, INT_MIN};
-    const std::string strings[] = {"", "plain", "Zoë, Ça, Ålesund, 日本, 🏔", "quote \" backslash \\ tab\t nl\n",
-                                   std::string("nul\0inside", 10)};
-    for (std::size_t i = 0; i < std::size(floats); ++i) Preferences::setFloat("f" + std::to_string(i), floats[i]);
+    const std::string strings[] = {"", "plain", "Zoë, Ça, Ålesund, 日本, 🏔",
+                                   "quote \" backslash \\ tab\t nl\n", std::string("nul\0inside", 10)};
+    for (std::size_t i = 0; i < std::size(floats); ++i)
+        Preferences::setFloat("f" + std::to_string(i), floats[i]);
     Preferences::setFloat("nan", std::numeric_limits<float>::quiet_NaN());
-    for (std::size_t i = 0; i < std::size(ints); ++i) Preferences::setInt("i" + std::to_string(i), ints[i]);
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        Preferences::setInt("i" + std::to_string(i), ints[i]);
     for (std::size_t i = 0; i < std::size(strings); ++i)
         Preferences::setString("s" + std::to_string(i), strings[i]);
     Preferences::setString("Schlüssel ✓", "key with non-ASCII");
@@ -69,7 +81,8 @@ TEST_F(PreferencesTest, EveryTypeSurvivesTheFileExactly) {
                   std::bit_cast<std::uint32_t>(floats[i]))
             << floats[i];
     EXPECT_TRUE(std::isnan(Preferences::getFloat("nan", 7.f)));
-    for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(Preferences::getInt("i" + std::to_string(i), 7), ints[i]);
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(Preferences::getInt("i" + std::to_string(i), 7), ints[i]);
     for (std::size_t i = 0; i < std::size(strings); ++i)
         EXPECT_EQ(Preferences::getString("s" + std::to_string(i), "dflt"), strings[i]);
     EXPECT_EQ(Preferences::getString("Schlüssel ✓"), "key with non-ASCII");
@@ -221,8 +234,9 @@ TEST_F(PreferencesTest, DamagedFilesLoadAsEmptyWithALogLine) {
     ASSERT_EQ(Preferences::save(), std::nullopt);
     const std::string good = fileText();
 
-    const std::string cases[] = {good.substr(0, good.size() / 2), "", "[1, 2]", "null", "\xff\xfe garbage",
-                                 "{\"LastLat\": {\"float\": \"45.5\"}"};
+    const std::string cases[] = {
+        good.substr(0, good.size() / 2),      "", "[1, 2]", "null", "\xff\xfe garbage",
+        "{\"LastLat\": {\"float\": \"45.5\"}"};
     for (const auto& text : cases) {
         SCOPED_TRACE(text);
         ASSERT_EQ(writeFileAtomic(file(), text), std::nullopt);
@@ -295,7 +309,8 @@ TEST_F(PreferencesTest, ConcurrentUseFromSeveralThreads) {
                 }
             }
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     ASSERT_EQ(Preferences::save(), std::nullopt);
     restart();
     for (int t = 0; t < kThreads; ++t)
