@@ -8,6 +8,11 @@
 
 namespace plat {
 
+// onDisable normally unlists it first; this keeps the list sound whatever the path to destruction.
+Collider::~Collider() {
+    Physics::remove(*this);
+}
+
 void Collider::onEnable() {
     Physics::add(*this);
 }

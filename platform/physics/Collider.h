@@ -35,6 +35,8 @@ inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity(
 
 class Collider : public Component {
 public:
+    ~Collider() override;
+
     // The world-space box around the shape, with the object's current transform.
     virtual Bounds bounds() const = 0;
 
@@ -69,7 +71,8 @@ private:
     static std::optional<Ray> usableRay(const Ray& ray, float maxDistance);
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     std::size_t registryIndex_ = kNotListed; // slot in its world's list of colliders
-    std::uint64_t enableOrder_ = 0;          // when it was last enabled: breaks distance ties
+    const World* listedIn_ = nullptr;
+    std::uint64_t enableOrder_ = 0; // when it was last enabled: breaks distance ties
 };
 
 } // namespace plat

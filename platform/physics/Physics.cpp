@@ -42,7 +42,8 @@ void Physics::add(Collider& c) {
     Registry& r = registry();
     std::lock_guard lock(r.m);
     if (c.registryIndex_ != Collider::kNotListed) return;
-    auto& list = r.byWorld[&c.world()];
+    c.listedIn_ = &c.world();
+    auto& list = r.byWorld[c.listedIn_];
     c.registryIndex_ = list.size();
     c.enableOrder_ = ++r.enables;
     list.push_back(&c);
@@ -52,7 +53,7 @@ void Physics::remove(Collider& c) {
     Registry& r = registry();
     std::lock_guard lock(r.m);
     if (c.registryIndex_ == Collider::kNotListed) return;
-    auto it = r.byWorld.find(&c.world());
+    auto it = r.byWorld.find(c.listedIn_);
     if (it != r.byWorld.end()) {
         auto& list = it->second;
         const std::size_t i = c.registryIndex_;
@@ -64,6 +65,7 @@ void Physics::remove(Collider& c) {
         if (list.empty()) r.byWorld.erase(it);
     }
     c.registryIndex_ = Collider::kNotListed;
+    c.listedIn_ = nullptr;
 }
 
 std::size_t Physics::colliderCount(const World& world) {

@@ -3,7 +3,9 @@
 // so a ray carried into an object's local space by an affine matrix keeps its world distances as t.
 #include "platform/math/MathTypes.h"
 
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace plat::raymath {
 
