@@ -1,25 +1,8 @@
 #include "app/VL_UnitSystemConvertion.h"
 
+#include "platform/storage/Preferences.h"
+
 #include <cstdlib>
-#include <map>
-
-namespace {
-
-// Stands in for the preference store until one is connected: values last for the run.
-VL_UnitSystemConvertion::PreferenceStore& store() {
-    static std::map<std::string, int, std::less<>> memory;
-    auto& s = VL_UnitSystemConvertion::preferences;
-    if (!s.getInt)
-        s.getInt = [](std::string_view key) -> std::optional<int> {
-            auto it = memory.find(key);
-            if (it == memory.end()) return std::nullopt;
-            return it->second;
-        };
-    if (!s.setInt) s.setInt = [](std::string_view key, int value) { memory[std::string(key)] = value; };
-    return s;
-}
-
-} // namespace
 
 const std::vector<ImperialSystemConvertion> VL_UnitSystemConvertion::units = {
     {UnitOfMeasure::none, 1.f, "", ""},
@@ -43,9 +26,8 @@ std::string VL_UnitSystemConvertion::regionCodeFromEnvironment() {
 }
 
 void VL_UnitSystemConvertion::Init() {
-    const std::optional<int> stored = store().getInt(kPrefKey);
-    preferedUnitSystem = SystemOfMeasure::NotSet;
-    if (stored) preferedUnitSystem = static_cast<SystemOfMeasure>(*stored);
+    preferedUnitSystem = static_cast<SystemOfMeasure>(
+        plat::Preferences::getInt(kPrefKey, static_cast<int>(SystemOfMeasure::NotSet)));
     // NotSet is never written as Metric, so the region rule applies again at every start until the
     // user picks a system.
     if (preferedUnitSystem == SystemOfMeasure::NotSet) {
@@ -61,7 +43,7 @@ void VL_UnitSystemConvertion::checkforinit() {
 
 void VL_UnitSystemConvertion::setSystemOfMeasure(SystemOfMeasure system) {
     preferedUnitSystem = system;
-    store().setInt(kPrefKey, static_cast<int>(system));
+    plat::Preferences::setInt(kPrefKey, static_cast<int>(system));
 }
 
 SystemOfMeasure VL_UnitSystemConvertion::getCurrentSystemOfMeasure() {

@@ -3,7 +3,6 @@
 // km); only displayed values are converted, by one single-precision multiplication. The choice is
 // the stored preference "preferedUnitSystem", read on first use. Main thread.
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +41,4 @@ public:
     // LC_ALL, LC_MESSAGES or LANG ("en_US.UTF-8" gives "US"); the localisation manager replaces it.
     static inline std::function<std::string()> regionCode;
     static std::string regionCodeFromEnvironment();
-
-    // The stored preference as an int; the app's preference store is connected here.
-    struct PreferenceStore {
-        std::function<std::optional<int>(std::string_view key)> getInt;
-        std::function<void(std::string_view key, int value)> setInt;
-    };
-    static inline PreferenceStore preferences;
 };

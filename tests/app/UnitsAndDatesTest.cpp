@@ -1,8 +1,10 @@
 #include "app/VL_DateUtils.h"
 #include "app/VL_UnitSystemConvertion.h"
 
+#include "platform/storage/Preferences.h"
 #include "platform/text/NumberText.h"
 #include "tests/support/LocaleGuards.h"
+#include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,25 +14,25 @@ namespace {
 
 using U = VL_UnitSystemConvertion;
 
-// A fresh first start: nothing read yet, an in-memory preference store, a chosen region.
+// A fresh first start: nothing read yet, an empty preference store in a temporary data folder, a
+// chosen region.
 struct UnitsTest : ::testing::Test {
-    std::map<std::string, int, std::less<>> stored;
+    vtest::TempDataFolder folder;
     std::string region = "FR";
     void SetUp() override {
+        plat::Preferences::resetForTests();
         U::initDone = false;
         U::preferedUnitSystem = SystemOfMeasure::NotSet;
-        U::preferences.getInt = [this](std::string_view key) -> std::optional<int> {
-            auto it = stored.find(key);
-            if (it == stored.end()) return std::nullopt;
-            return it->second;
-        };
-        U::preferences.setInt = [this](std::string_view key, int v) { stored[std::string(key)] = v; };
         U::regionCode = [this] { return region; };
     }
     void TearDown() override {
-        U::preferences = {};
         U::regionCode = {};
         U::initDone = false;
+        plat::Preferences::resetForTests();
+    }
+    static std::optional<int> stored() {
+        if (!plat::Preferences::hasKey("preferedUnitSystem")) return std::nullopt;
+        return plat::Preferences::getInt("preferedUnitSystem");
     }
 };
 
@@ -62,8 +64,7 @@ TEST_F(UnitsTest, UnitTable) {
 TEST_F(UnitsTest, FirstStartInTheUsStoresImperial) {
     region = "US";
     EXPECT_EQ(U::getCurrentSystemOfMeasure(), SystemOfMeasure::Imperial);
-    ASSERT_TRUE(stored.count("preferedUnitSystem"));
-    EXPECT_EQ(stored["preferedUnitSystem"], 0);
+    EXPECT_EQ(stored(), 0);
 }
 
 TEST_F(UnitsTest, FirstStartElsewhereStaysNotSetAndActsMetric) {
@@ -71,7 +72,7 @@ TEST_F(UnitsTest, FirstStartElsewhereStaysNotSetAndActsMetric) {
     EXPECT_EQ(U::Convert(1000, UnitOfMeasure::altitude), 1000.f);
     EXPECT_EQ(U::getUnitString(UnitOfMeasure::altitude), "m");
     EXPECT_EQ(U::getUnitString(UnitOfMeasure::speed), "km/h");
-    EXPECT_TRUE(stored.empty());
+    EXPECT_EQ(stored(), std::nullopt);
     // The region is asked again at the next start, until the user chooses.
     U::initDone = false;
     region = "US";
@@ -93,12 +94,15 @@ TEST_F(UnitsTest, ImperialConvertsInSinglePrecision) {
     EXPECT_EQ(U::getUnitString(UnitOfMeasure::none), "");
     EXPECT_EQ(U::getUnitString(UnitOfMeasure::distance), "mi");
     EXPECT_EQ(U::getUnitString(UnitOfMeasure::verticalSpeed), "ft/h");
-    EXPECT_EQ(stored["preferedUnitSystem"], 0);
+    EXPECT_EQ(stored(), 0);
 }
 
 TEST_F(UnitsTest, StoredChoiceIsReadOnTheNextStart) {
     U::setSystemOfMeasure(SystemOfMeasure::Metric);
-    EXPECT_EQ(stored["preferedUnitSystem"], 1);
+    EXPECT_EQ(stored(), 1);
+    // A new run: the value comes back from the preference file.
+    ASSERT_FALSE(plat::Preferences::save());
+    plat::Preferences::resetForTests();
     U::initDone = false;
     U::preferedUnitSystem = SystemOfMeasure::NotSet;
     region = "US"; // an explicit choice wins over the region
