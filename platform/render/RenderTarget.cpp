@@ -4,9 +4,8 @@
 #include "platform/core/World.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/storage/Files.h"
 
-#include <cstdio>
-#include <fstream>
 
 namespace plat {
 
@@ -46,21 +45,8 @@ bool RenderTarget::saveScreenshot(const std::filesystem::path& file, std::string
     if (!readPixels(img)) return fail("no frame to read");
     EncodeResult png = encodePng(img);
     if (!png.ok()) return fail(png.error);
-    // Written beside the target and renamed over it, so a reader never sees half a file.
-    std::filesystem::path tmp = file;
-    tmp += ".part";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return fail("cannot open " + tmp.string());
-        out.write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
-        if (!out.flush()) return fail("cannot write " + tmp.string());
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return fail("cannot rename into place");
-    }
+    // Replaced atomically, so a reader never sees half a file.
+    if (FileError err = writeFileAtomic(file, png.bytes)) return fail(*err);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/storage/Files.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/render/HeadlessGl.h"
@@ -214,13 +215,16 @@ TEST_F(GlRenderTest, ScreenshotsAreTheFrameAsPngAndGpuCopiesAreCounted) {
     vtest::TempDataFolder dir;
     const auto file = dir.path() / "shot.png";
     ASSERT_TRUE(target->saveScreenshot(file));
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    auto png = plat::decodePng(bytes);
+    auto bytes = plat::readFile(file);
+    ASSERT_TRUE(bytes.ok()) << bytes.error;
+    auto png = plat::decodePng(bytes.data);
     ASSERT_TRUE(png.ok()) << png.error;
     EXPECT_EQ(png.image.pixels, frame().pixels);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "shot.png.part"));
-    EXPECT_FALSE(target->saveScreenshot(dir.path() / "missing" / "shot.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
+    std::ofstream(dir.path() / "file") << "x";
+    std::string why;
+    EXPECT_FALSE(target->saveScreenshot(dir.path() / "file" / "shot.png", &why));
+    EXPECT_FALSE(why.empty());
 
     plat::destroy(&quad->sceneObject());
     h.step();
