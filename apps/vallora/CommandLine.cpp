@@ -68,8 +68,8 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
             std::string_view s = v;
             const auto x = s.find('x');
             int w = 0, h = 0;
-            if (x == std::string_view::npos || !parseInt(s.substr(0, x), w) || !parseInt(s.substr(x + 1), h) ||
-                w < 16 || h < 16 || w > 16384 || h > 16384) {
+            if (x == std::string_view::npos || !parseInt(s.substr(0, x), w) ||
+                !parseInt(s.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
                 r.error = "--size needs WIDTHxHEIGHT, each from 16 to 16384";
                 return r;
             }

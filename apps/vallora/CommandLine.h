@@ -8,13 +8,13 @@
 namespace vallora {
 
 struct CommandLine {
-    std::filesystem::path dataDir;   // --data-dir DIR
-    bool headless = false;           // --headless
-    int frames = 0;                  // --frames N (0: run until closed)
-    bool untilLoaded = false;        // --until-loaded
+    std::filesystem::path dataDir;    // --data-dir DIR
+    bool headless = false;            // --headless
+    int frames = 0;                   // --frames N (0: run until closed)
+    bool untilLoaded = false;         // --until-loaded
     std::filesystem::path screenshot; // --screenshot FILE.png
-    int width = 1280, height = 720;  // --size WxH
-    std::vector<std::string> open;   // --open URL|FILE, kept for the deep-link and file handlers
+    int width = 1280, height = 720;   // --size WxH
+    std::vector<std::string> open;    // --open URL|FILE, kept for the deep-link and file handlers
     bool help = false;
 };
 

@@ -99,6 +99,8 @@ void build(plat::Scene&) {
 
 } // namespace
 
-void registerPlaceholderScene() { plat::registerScene(kPlaceholderScene, build); }
+void registerPlaceholderScene() {
+    plat::registerScene(kPlaceholderScene, build);
+}
 
 } // namespace vallora

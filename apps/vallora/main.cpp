@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     if (!target) return 1;
     target->attach(world);
     const int code = target->run(world, run);
-    if (code == 0 && !run.screenshot.empty()) plat::logInfoF("Screenshot written to {}", run.screenshot.string());
+    if (code == 0 && !run.screenshot.empty())
+        plat::logInfoF("Screenshot written to {}", run.screenshot.string());
     if (!world.quitRequested()) world.quit();
     target->detach();
     plat::Preferences::detach();

@@ -15,38 +15,64 @@ namespace plat {
 namespace {
 
 Key keyFor(int k) {
-    if (k >= GLFW_KEY_A && k <= GLFW_KEY_Z) return static_cast<Key>(static_cast<int>(Key::A) + (k - GLFW_KEY_A));
+    if (k >= GLFW_KEY_A && k <= GLFW_KEY_Z)
+        return static_cast<Key>(static_cast<int>(Key::A) + (k - GLFW_KEY_A));
     if (k >= GLFW_KEY_0 && k <= GLFW_KEY_9)
         return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - GLFW_KEY_0));
-    if (k >= GLFW_KEY_F1 && k <= GLFW_KEY_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - GLFW_KEY_F1));
+    if (k >= GLFW_KEY_F1 && k <= GLFW_KEY_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (k - GLFW_KEY_F1));
     switch (k) {
-    case GLFW_KEY_SPACE: return Key::Space;
+    case GLFW_KEY_SPACE:
+        return Key::Space;
     case GLFW_KEY_ENTER:
-    case GLFW_KEY_KP_ENTER: return Key::Return;
-    case GLFW_KEY_ESCAPE: return Key::Escape;
-    case GLFW_KEY_BACKSPACE: return Key::Backspace;
-    case GLFW_KEY_TAB: return Key::Tab;
-    case GLFW_KEY_DELETE: return Key::Delete;
-    case GLFW_KEY_INSERT: return Key::Insert;
-    case GLFW_KEY_HOME: return Key::Home;
-    case GLFW_KEY_END: return Key::End;
-    case GLFW_KEY_PAGE_UP: return Key::PageUp;
-    case GLFW_KEY_PAGE_DOWN: return Key::PageDown;
-    case GLFW_KEY_LEFT: return Key::LeftArrow;
-    case GLFW_KEY_RIGHT: return Key::RightArrow;
-    case GLFW_KEY_UP: return Key::UpArrow;
-    case GLFW_KEY_DOWN: return Key::DownArrow;
-    case GLFW_KEY_LEFT_SHIFT: return Key::LeftShift;
-    case GLFW_KEY_RIGHT_SHIFT: return Key::RightShift;
-    case GLFW_KEY_LEFT_CONTROL: return Key::LeftControl;
-    case GLFW_KEY_RIGHT_CONTROL: return Key::RightControl;
-    case GLFW_KEY_LEFT_ALT: return Key::LeftAlt;
-    case GLFW_KEY_RIGHT_ALT: return Key::RightAlt;
+    case GLFW_KEY_KP_ENTER:
+        return Key::Return;
+    case GLFW_KEY_ESCAPE:
+        return Key::Escape;
+    case GLFW_KEY_BACKSPACE:
+        return Key::Backspace;
+    case GLFW_KEY_TAB:
+        return Key::Tab;
+    case GLFW_KEY_DELETE:
+        return Key::Delete;
+    case GLFW_KEY_INSERT:
+        return Key::Insert;
+    case GLFW_KEY_HOME:
+        return Key::Home;
+    case GLFW_KEY_END:
+        return Key::End;
+    case GLFW_KEY_PAGE_UP:
+        return Key::PageUp;
+    case GLFW_KEY_PAGE_DOWN:
+        return Key::PageDown;
+    case GLFW_KEY_LEFT:
+        return Key::LeftArrow;
+    case GLFW_KEY_RIGHT:
+        return Key::RightArrow;
+    case GLFW_KEY_UP:
+        return Key::UpArrow;
+    case GLFW_KEY_DOWN:
+        return Key::DownArrow;
+    case GLFW_KEY_LEFT_SHIFT:
+        return Key::LeftShift;
+    case GLFW_KEY_RIGHT_SHIFT:
+        return Key::RightShift;
+    case GLFW_KEY_LEFT_CONTROL:
+        return Key::LeftControl;
+    case GLFW_KEY_RIGHT_CONTROL:
+        return Key::RightControl;
+    case GLFW_KEY_LEFT_ALT:
+        return Key::LeftAlt;
+    case GLFW_KEY_RIGHT_ALT:
+        return Key::RightAlt;
     case GLFW_KEY_EQUAL:
-    case GLFW_KEY_KP_ADD: return Key::Plus;
+    case GLFW_KEY_KP_ADD:
+        return Key::Plus;
     case GLFW_KEY_MINUS:
-    case GLFW_KEY_KP_SUBTRACT: return Key::Minus;
-    default: return Key::None;
+    case GLFW_KEY_KP_SUBTRACT:
+        return Key::Minus;
+    default:
+        return Key::None;
     }
 }
 
@@ -70,7 +96,9 @@ void appendUtf8(std::string& out, unsigned int cp) {
 }
 
 std::string gGlfwError;
-void glfwError(int, const char* text) { gGlfwError = text ? text : "unknown GLFW error"; }
+void glfwError(int, const char* text) {
+    gGlfwError = text ? text : "unknown GLFW error";
+}
 
 } // namespace
 
@@ -90,7 +118,8 @@ struct AppWindowCallbacks {
     }
     static void button(GLFWwindow* w, int b, int action, int) {
         // GLFW numbers left 0, right 1, middle 2, as the input does.
-        if (auto* a = of(w); a && a->gestures_ && b >= 0 && b < 3) a->gestures_->mouseButton(b, action == GLFW_PRESS);
+        if (auto* a = of(w); a && a->gestures_ && b >= 0 && b < 3)
+            a->gestures_->mouseButton(b, action == GLFW_PRESS);
     }
     static void scroll(GLFWwindow* w, double dx, double dy) {
         if (auto* a = of(w); a && a->gestures_)
@@ -99,7 +128,8 @@ struct AppWindowCallbacks {
     static void key(GLFWwindow* w, int k, int, int action, int) {
         auto* a = of(w);
         if (!a || !a->world_ || action == GLFW_REPEAT) return;
-        if (Key mapped = keyFor(k); mapped != Key::None) a->world_->input().setKey(mapped, action == GLFW_PRESS);
+        if (Key mapped = keyFor(k); mapped != Key::None)
+            a->world_->input().setKey(mapped, action == GLFW_PRESS);
     }
     static void character(GLFWwindow* w, unsigned int cp) {
         auto* a = of(w);
@@ -139,8 +169,8 @@ std::unique_ptr<AppWindow> AppWindow::create(const WindowOptions& options, std::
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     std::unique_ptr<AppWindow> a(new AppWindow());
-    a->window_ = glfwCreateWindow(std::max(options.width, 64), std::max(options.height, 64), options.title.c_str(),
-                                  nullptr, nullptr);
+    a->window_ = glfwCreateWindow(std::max(options.width, 64), std::max(options.height, 64),
+                                  options.title.c_str(), nullptr, nullptr);
     if (!a->window_) {
         glfwTerminate();
         return fail("no OpenGL 3.3 core window: " + gGlfwError);
@@ -194,7 +224,8 @@ int AppWindow::run(World& world, const RunOptions& options) {
         }
         if (world.quitRequested()) break;
         const double now = clock().realtimeSeconds();
-        const float dt = options.fixedDeltaTime > 0.f ? options.fixedDeltaTime : static_cast<float>(now - last);
+        const float dt =
+            options.fixedDeltaTime > 0.f ? options.fixedDeltaTime : static_cast<float>(now - last);
         last = now;
         gestures_->beginFrame();
         world.step(dt);

@@ -12,11 +12,19 @@ Camera::~Camera() {
     if (registered_) RenderSystem::unregisterCamera(*this);
 }
 
-void Camera::awake() { RenderSystem::registerCamera(*this); }
-void Camera::onDestroy() { RenderSystem::unregisterCamera(*this); }
+void Camera::awake() {
+    RenderSystem::registerCamera(*this);
+}
+void Camera::onDestroy() {
+    RenderSystem::unregisterCamera(*this);
+}
 
-Camera* Camera::main() { return main(World::current()); }
-std::vector<Camera*> Camera::allCameras() { return allCameras(World::current()); }
+Camera* Camera::main() {
+    return main(World::current());
+}
+std::vector<Camera*> Camera::allCameras() {
+    return allCameras(World::current());
+}
 
 Camera* Camera::main(World& world) {
     RenderSystem* rs = RenderSystem::find(world);
@@ -40,8 +48,12 @@ Rect Camera::pixelRect() const {
     if (r.height < 1.f) r.height = 1.f;
     return r;
 }
-int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width + 0.5f); }
-int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height + 0.5f); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(pixelRect().width + 0.5f);
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(pixelRect().height + 0.5f);
+}
 
 float Camera::aspect() const {
     if (aspect_ > 0.f) return aspect_;
@@ -59,7 +71,9 @@ void Camera::setProjectionMatrix(const Matrix4x4& m) {
     hasProjection_ = true;
 }
 
-Matrix4x4 Camera::cameraToWorldMatrix() const { return glm::inverse(worldToCameraMatrix()); }
+Matrix4x4 Camera::cameraToWorldMatrix() const {
+    return glm::inverse(worldToCameraMatrix());
+}
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
@@ -90,7 +104,9 @@ Vector3 Camera::worldToViewportPoint(const Vector3& p) const {
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, -view.z};
 }
 
-Vector3 Camera::worldToScreenPoint(const Vector3& p) const { return viewportToScreenPoint(worldToViewportPoint(p)); }
+Vector3 Camera::worldToScreenPoint(const Vector3& p) const {
+    return viewportToScreenPoint(worldToViewportPoint(p));
+}
 
 Vector3 Camera::viewportToWorldPoint(const Vector3& vp) const {
     const Matrix4x4 inv = glm::inverse(viewProjectionMatrix());
@@ -106,7 +122,9 @@ Vector3 Camera::viewportToWorldPoint(const Vector3& vp) const {
     return a + (b - a) * t;
 }
 
-Vector3 Camera::screenToWorldPoint(const Vector3& s) const { return viewportToWorldPoint(screenToViewportPoint(s)); }
+Vector3 Camera::screenToWorldPoint(const Vector3& s) const {
+    return viewportToWorldPoint(screenToViewportPoint(s));
+}
 
 Vector3 Camera::screenToViewportPoint(const Vector3& s) const {
     Rect r = pixelRect();

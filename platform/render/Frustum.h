@@ -28,7 +28,8 @@ struct Frustum {
     bool intersects(const Bounds& b) const {
         for (const Vector4& p : planes) {
             const Vector3 n(p);
-            const float r = b.extents.x * std::abs(n.x) + b.extents.y * std::abs(n.y) + b.extents.z * std::abs(n.z);
+            const float r =
+                b.extents.x * std::abs(n.x) + b.extents.y * std::abs(n.y) + b.extents.z * std::abs(n.z);
             if (glm::dot(n, b.center) + p.w + r < 0.f) return false;
         }
         return true;

@@ -28,13 +28,15 @@ struct GlMesh final : GpuResource {
     GLuint vao = 0, vbo[4] = {0, 0, 0, 0}, ebo = 0;
     GLsizei indexCount = 0;
     bool hasNormals = false, hasUV = false, hasColors = false;
-    GlMesh(std::shared_ptr<Graveyard> g, std::shared_ptr<RenderStats> s) : graveyard(std::move(g)), stats(std::move(s)) {
+    GlMesh(std::shared_ptr<Graveyard> g, std::shared_ptr<RenderStats> s)
+        : graveyard(std::move(g)), stats(std::move(s)) {
         ++stats->gpuMeshes;
     }
     ~GlMesh() override {
         --stats->gpuMeshes;
         graveyard->arrays.push_back(vao);
-        for (GLuint b : vbo) graveyard->buffers.push_back(b);
+        for (GLuint b : vbo)
+            graveyard->buffers.push_back(b);
         graveyard->buffers.push_back(ebo);
     }
 };
@@ -46,7 +48,8 @@ struct GlTexture final : GpuResource {
     FilterMode filter = FilterMode::Bilinear;
     WrapMode wrap = WrapMode::Repeat;
     bool mipmaps = false;
-    GlTexture(std::shared_ptr<Graveyard> g, std::shared_ptr<RenderStats> s) : graveyard(std::move(g)), stats(std::move(s)) {
+    GlTexture(std::shared_ptr<Graveyard> g, std::shared_ptr<RenderStats> s)
+        : graveyard(std::move(g)), stats(std::move(s)) {
         ++stats->gpuTextures;
     }
     ~GlTexture() override {
@@ -56,17 +59,32 @@ struct GlTexture final : GpuResource {
 };
 
 enum class Builtin {
-    None, ObjectToWorld, WorldToObject, MatrixV, MatrixP, MatrixVP, MatrixInvVP, CameraPos, Time, ScreenParams,
-    FogColor, FogParams
+    None,
+    ObjectToWorld,
+    WorldToObject,
+    MatrixV,
+    MatrixP,
+    MatrixVP,
+    MatrixInvVP,
+    CameraPos,
+    Time,
+    ScreenParams,
+    FogColor,
+    FogParams
 };
 
 Builtin builtinFor(std::string_view n) {
     static const std::pair<std::string_view, Builtin> table[] = {
-        {"vl_ObjectToWorld", Builtin::ObjectToWorld}, {"vl_WorldToObject", Builtin::WorldToObject},
-        {"vl_MatrixV", Builtin::MatrixV},             {"vl_MatrixP", Builtin::MatrixP},
-        {"vl_MatrixVP", Builtin::MatrixVP},           {"vl_MatrixInvVP", Builtin::MatrixInvVP},
-        {"vl_WorldSpaceCameraPos", Builtin::CameraPos}, {"vl_Time", Builtin::Time},
-        {"vl_ScreenParams", Builtin::ScreenParams},   {"vl_FogColor", Builtin::FogColor},
+        {"vl_ObjectToWorld", Builtin::ObjectToWorld},
+        {"vl_WorldToObject", Builtin::WorldToObject},
+        {"vl_MatrixV", Builtin::MatrixV},
+        {"vl_MatrixP", Builtin::MatrixP},
+        {"vl_MatrixVP", Builtin::MatrixVP},
+        {"vl_MatrixInvVP", Builtin::MatrixInvVP},
+        {"vl_WorldSpaceCameraPos", Builtin::CameraPos},
+        {"vl_Time", Builtin::Time},
+        {"vl_ScreenParams", Builtin::ScreenParams},
+        {"vl_FogColor", Builtin::FogColor},
         {"vl_FogParams", Builtin::FogParams},
     };
     for (auto& [name, b] : table)
@@ -96,11 +114,16 @@ struct PassValues {
 
 GLenum depthFunc(DepthTest t) {
     switch (t) {
-    case DepthTest::Less: return GL_LESS;
-    case DepthTest::LessEqual: return GL_LEQUAL;
-    case DepthTest::Equal: return GL_EQUAL;
-    case DepthTest::Greater: return GL_GREATER;
-    case DepthTest::Always: return GL_ALWAYS;
+    case DepthTest::Less:
+        return GL_LESS;
+    case DepthTest::LessEqual:
+        return GL_LEQUAL;
+    case DepthTest::Equal:
+        return GL_EQUAL;
+    case DepthTest::Greater:
+        return GL_GREATER;
+    case DepthTest::Always:
+        return GL_ALWAYS;
     }
     return GL_LEQUAL;
 }
@@ -110,7 +133,8 @@ std::string shaderLog(GLuint s) {
     glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
     std::string log(static_cast<std::size_t>(std::max(len, 1)), '\0');
     glGetShaderInfoLog(s, len, nullptr, log.data());
-    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n'))
+        log.pop_back();
     return log;
 }
 
@@ -119,7 +143,8 @@ std::string programLog(GLuint p) {
     glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
     std::string log(static_cast<std::size_t>(std::max(len, 1)), '\0');
     glGetProgramInfoLog(p, len, nullptr, log.data());
-    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n'))
+        log.pop_back();
     return log;
 }
 
@@ -152,7 +177,8 @@ struct GlRenderBackend::Impl {
     // Empty string on success.
     std::string build(const std::string& source, Program& out) {
         auto compile = [&](GLenum stage, const char* define, GLuint& shader) -> std::string {
-            const std::string text = std::string("#version 330 core\n#define ") + define + "\n#line 1\n" + source;
+            const std::string text =
+                std::string("#version 330 core\n#define ") + define + "\n#line 1\n" + source;
             shader = glCreateShader(stage);
             const char* src = text.c_str();
             glShaderSource(shader, 1, &src, nullptr);
@@ -203,8 +229,12 @@ struct GlRenderBackend::Impl {
             if (n.size() > 3 && n.compare(n.size() - 3, 3, "[0]") == 0) n.resize(n.size() - 3);
             const GLint loc = glGetUniformLocation(p, n.c_str());
             if (loc < 0) continue; // in a uniform block
-            Uniform u{loc, type, Shader::propertyToID(n), builtinFor(n),
-                      n.size() > 3 && n.compare(n.size() - 3, 3, "_ST") == 0, -1};
+            Uniform u{loc,
+                      type,
+                      Shader::propertyToID(n),
+                      builtinFor(n),
+                      n.size() > 3 && n.compare(n.size() - 3, 3, "_ST") == 0,
+                      -1};
             if (type == GL_SAMPLER_2D) {
                 u.unit = unit++;
                 glUniform1i(loc, u.unit);
@@ -221,7 +251,8 @@ struct GlRenderBackend::Impl {
         if (it != programs.end()) return it->second.id ? it->second : errorProgram;
         Program prog;
         if (std::string err = build(shader.source(), prog); !err.empty()) shader.reportGpuFailure(err);
-        const Program& stored = programs.emplace(shader.id(), std::move(prog)).first->second; // nodes stay put
+        const Program& stored =
+            programs.emplace(shader.id(), std::move(prog)).first->second; // nodes stay put
         return stored.id ? stored : errorProgram;
     }
 
@@ -239,11 +270,12 @@ struct GlRenderBackend::Impl {
             return g->id;
         }
         GlTexture* g = (r && r->backend == self && !r->refused) ? static_cast<GlTexture*>(r) : nullptr;
-        const std::size_t want = static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4;
+        const std::size_t want =
+            static_cast<std::size_t>(t->width()) * static_cast<std::size_t>(t->height()) * 4;
         if (want == 0 || t->pixelData().size() != want) return g ? g->id : white; // no CPU pixels to send
         if (t->width() > maxTextureSize || t->height() > maxTextureSize) {
-            logErrorF("Texture \"{}\" of {}x{} is larger than this GPU allows ({})", t->name, t->width(), t->height(),
-                      maxTextureSize);
+            logErrorF("Texture \"{}\" of {}x{} is larger than this GPU allows ({})", t->name, t->width(),
+                      t->height(), maxTextureSize);
             auto res = std::make_unique<GpuResource>();
             res->backend = self;
             res->version = t->version();
@@ -261,7 +293,8 @@ struct GlRenderBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, g->id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         if (t->format() == TextureFormat::R32F)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, t->width(), t->height(), 0, GL_RED, GL_FLOAT, t->pixelData().data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, t->width(), t->height(), 0, GL_RED, GL_FLOAT,
+                         t->pixelData().data());
         else
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          t->pixelData().data());
@@ -283,7 +316,8 @@ struct GlRenderBackend::Impl {
                            : t->filterMode() == FilterMode::Bilinear ? GL_LINEAR
                                                                      : GL_LINEAR_MIPMAP_LINEAR;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minF);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                        t->filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
         const GLint wrap = t->wrapMode() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -294,7 +328,8 @@ struct GlRenderBackend::Impl {
     // Null when the mesh cannot be drawn.
     GlMesh* meshFor(const Mesh& m) {
         GpuResource* r = m.gpuResource();
-        if (r && r->backend == self && r->version == m.version()) return r->refused ? nullptr : static_cast<GlMesh*>(r);
+        if (r && r->backend == self && r->version == m.version())
+            return r->refused ? nullptr : static_cast<GlMesh*>(r);
         if (std::string bad = m.validate(); !bad.empty()) {
             logErrorF("Mesh \"{}\" not drawn: {}", m.name, bad);
             auto res = std::make_unique<GpuResource>();
@@ -332,7 +367,8 @@ struct GlRenderBackend::Impl {
         g->hasUV = upload(2, m.uvData().data(), m.uvData().size() * sizeof(Vector2), 2);
         g->hasColors = upload(3, m.colorData().data(), m.colorData().size() * sizeof(Color), 4);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indexData().size() * sizeof(std::uint32_t)),
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.indexData().size() * sizeof(std::uint32_t)),
                      m.indexData().data(), GL_STATIC_DRAW);
         glBindVertexArray(0);
         g->indexCount = static_cast<GLsizei>(m.indexData().size());
@@ -368,19 +404,35 @@ struct GlRenderBackend::Impl {
         for (const Uniform& u : prog.uniforms) {
             if (u.builtin != Builtin::None) {
                 switch (u.builtin) {
-                case Builtin::ObjectToWorld: glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(model)); break;
+                case Builtin::ObjectToWorld:
+                    glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(model));
+                    break;
                 case Builtin::WorldToObject: {
                     const Matrix4x4 inv = glm::inverse(model);
                     glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(inv));
                     break;
                 }
-                case Builtin::MatrixV: glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(pv.view)); break;
-                case Builtin::MatrixP: glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(pv.proj)); break;
-                case Builtin::MatrixVP: glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(pv.vp)); break;
-                case Builtin::MatrixInvVP: glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(pv.invVP)); break;
-                case Builtin::CameraPos: setVector(u, Vector4(pv.cameraPos, 1.f)); break;
-                case Builtin::Time: setVector(u, pv.time); break;
-                case Builtin::ScreenParams: setVector(u, pv.screen); break;
+                case Builtin::MatrixV:
+                    glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(pv.view));
+                    break;
+                case Builtin::MatrixP:
+                    glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(pv.proj));
+                    break;
+                case Builtin::MatrixVP:
+                    glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(pv.vp));
+                    break;
+                case Builtin::MatrixInvVP:
+                    glUniformMatrix4fv(u.location, 1, GL_FALSE, glm::value_ptr(pv.invVP));
+                    break;
+                case Builtin::CameraPos:
+                    setVector(u, Vector4(pv.cameraPos, 1.f));
+                    break;
+                case Builtin::Time:
+                    setVector(u, pv.time);
+                    break;
+                case Builtin::ScreenParams:
+                    setVector(u, pv.screen);
+                    break;
                 case Builtin::FogColor: {
                     const Color c = RenderSettings::fogColor;
                     setVector(u, Vector4(c.r, c.g, c.b, c.a));
@@ -390,7 +442,8 @@ struct GlRenderBackend::Impl {
                     setVector(u, Vector4(RenderSettings::fog ? 1.f : 0.f, RenderSettings::fogStartDistance,
                                          RenderSettings::fogEndDistance, 0.f));
                     break;
-                case Builtin::None: break;
+                case Builtin::None:
+                    break;
                 }
                 continue;
             }
@@ -398,13 +451,18 @@ struct GlRenderBackend::Impl {
             if (!v) v = Shader::globalValue(u.property);
             if (!v) v = shader.defaultValue(u.property);
             switch (u.type) {
-            case GL_FLOAT: glUniform1f(u.location, v ? shaderValueFloat(*v) : 0.f); break;
+            case GL_FLOAT:
+                glUniform1f(u.location, v ? shaderValueFloat(*v) : 0.f);
+                break;
             case GL_INT:
-            case GL_BOOL: glUniform1i(u.location, v ? shaderValueInt(*v) : 0); break;
+            case GL_BOOL:
+                glUniform1i(u.location, v ? shaderValueInt(*v) : 0);
+                break;
             case GL_FLOAT_VEC2:
             case GL_FLOAT_VEC3:
             case GL_FLOAT_VEC4:
-                setVector(u, v ? shaderValueVector(*v) : (u.scaleOffset ? Vector4(1, 1, 0, 0) : Vector4(0.f)));
+                setVector(u,
+                          v ? shaderValueVector(*v) : (u.scaleOffset ? Vector4(1, 1, 0, 0) : Vector4(0.f)));
                 break;
             case GL_FLOAT_MAT4: {
                 const Matrix4x4* m = v ? std::get_if<Matrix4x4>(v) : nullptr;
@@ -419,7 +477,8 @@ struct GlRenderBackend::Impl {
                 glBindTexture(GL_TEXTURE_2D, id);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
         glActiveTexture(GL_TEXTURE0);
@@ -427,11 +486,20 @@ struct GlRenderBackend::Impl {
 
     void setVector(const Uniform& u, const Vector4& v) {
         switch (u.type) {
-        case GL_FLOAT: glUniform1f(u.location, v.x); break;
-        case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-        case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-        case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
-        default: break;
+        case GL_FLOAT:
+            glUniform1f(u.location, v.x);
+            break;
+        case GL_FLOAT_VEC2:
+            glUniform2f(u.location, v.x, v.y);
+            break;
+        case GL_FLOAT_VEC3:
+            glUniform3f(u.location, v.x, v.y, v.z);
+            break;
+        case GL_FLOAT_VEC4:
+            glUniform4f(u.location, v.x, v.y, v.z, v.w);
+            break;
+        default:
+            break;
         }
     }
 };
@@ -463,15 +531,20 @@ GlRenderBackend::~GlRenderBackend() {
 bool GlRenderBackend::currentContextUsable(std::string* why) {
     const int version = epoxy_gl_version();
     if (version < 33) {
-        if (why) *why = "OpenGL 3.3 or newer is needed, the context offers " + std::to_string(version / 10) + "." +
-                        std::to_string(version % 10);
+        if (why)
+            *why = "OpenGL 3.3 or newer is needed, the context offers " + std::to_string(version / 10) + "." +
+                   std::to_string(version % 10);
         return false;
     }
     return true;
 }
 
-void GlRenderBackend::setFramebuffer(unsigned framebuffer) { impl_->fbo = framebuffer; }
-unsigned GlRenderBackend::framebuffer() const { return impl_->fbo; }
+void GlRenderBackend::setFramebuffer(unsigned framebuffer) {
+    impl_->fbo = framebuffer;
+}
+unsigned GlRenderBackend::framebuffer() const {
+    return impl_->fbo;
+}
 
 void GlRenderBackend::beginFrame(int width, int height) {
     impl_->buryDead();
@@ -504,7 +577,8 @@ void GlRenderBackend::renderCamera(const CameraPass& pass, std::span<const DrawI
         glClearDepth(1.0);
         glClear(GL_DEPTH_BUFFER_BIT);
         break;
-    case CameraClearFlags::Nothing: break;
+    case CameraClearFlags::Nothing:
+        break;
     }
 
     PassValues pv;
@@ -514,7 +588,8 @@ void GlRenderBackend::renderCamera(const CameraPass& pass, std::span<const DrawI
     pv.invVP = glm::inverse(pv.vp);
     pv.cameraPos = pass.position;
     pv.time = Vector4(pass.time, pass.deltaTime, 0.f, 0.f);
-    const float w = static_cast<float>(std::max(pass.width, 1)), h = static_cast<float>(std::max(pass.height, 1));
+    const float w = static_cast<float>(std::max(pass.width, 1)),
+                h = static_cast<float>(std::max(pass.height, 1));
     pv.screen = Vector4(w, h, 1.f / w, 1.f / h);
 
     if (pass.clear == CameraClearFlags::Skybox && pass.sky) {
@@ -577,8 +652,10 @@ bool GlRenderBackend::readPixels(Image& out) {
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     if (glGetError() != GL_NO_ERROR) return false;
     for (int y = 0; y < h; ++y) // GL rows run bottom-up
-        std::memcpy(img.row(h - 1 - y), raw.data() + static_cast<std::size_t>(y) * img.rowBytes(), img.rowBytes());
-    for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255; // the screen is opaque
+        std::memcpy(img.row(h - 1 - y), raw.data() + static_cast<std::size_t>(y) * img.rowBytes(),
+                    img.rowBytes());
+    for (std::size_t i = 3; i < img.pixels.size(); i += 4)
+        img.pixels[i] = 255; // the screen is opaque
     out = std::move(img);
     return true;
 }

@@ -12,12 +12,12 @@
 namespace plat {
 namespace {
 
-// One EGL display for the process, initialised while any target uses it: eglTerminate would end the
-// contexts of every other user of the same display.
+// One EGL display for the process, initialised on first use and kept: eglTerminate would end the
+// contexts of every other user of the same display, and it unloads Mesa's driver, which leaves
+// allocations of the driver behind that leak checkers cannot even name.
 struct SharedDisplay {
     std::mutex m;
     EGLDisplay display = EGL_NO_DISPLAY;
-    int users = 0;
 };
 SharedDisplay& shared() {
     static SharedDisplay s;
@@ -44,7 +44,8 @@ EGLDisplay openDisplay(std::string& why) {
         if (d != EGL_NO_DISPLAY && eglInitialize(d, &major, &minor)) return d;
         why = "the surfaceless EGL platform did not initialise";
     }
-    if (hasExtension(client, "EGL_EXT_platform_device") && hasExtension(client, "EGL_EXT_device_enumeration")) {
+    if (hasExtension(client, "EGL_EXT_platform_device") &&
+        hasExtension(client, "EGL_EXT_device_enumeration")) {
         EGLDeviceEXT devices[8];
         EGLint count = 0;
         if (eglQueryDevicesEXT(8, devices, &count))
@@ -66,17 +67,10 @@ struct HeadlessTarget::Egl {
     EGLContext context = EGL_NO_CONTEXT;
     ~Egl() {
         if (display == EGL_NO_DISPLAY) return;
-        if (context != EGL_NO_CONTEXT) {
-            if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(display, context);
-        }
-        SharedDisplay& s = shared();
-        std::lock_guard lock(s.m);
-        if (--s.users == 0) {
-            eglTerminate(s.display);
-            s.display = EGL_NO_DISPLAY;
-            eglReleaseThread();
-        }
+        if (context == EGL_NO_CONTEXT) return;
+        if (eglGetCurrentContext() == context)
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display, context);
     }
 };
 
@@ -93,11 +87,10 @@ std::unique_ptr<HeadlessTarget> HeadlessTarget::create(int width, int height, st
     {
         SharedDisplay& s = shared();
         std::lock_guard lock(s.m);
-        if (s.users == 0) {
+        if (s.display == EGL_NO_DISPLAY) {
             s.display = openDisplay(reason);
             if (s.display == EGL_NO_DISPLAY) return fail(reason);
         }
-        ++s.users;
         t->egl_->display = s.display;
     }
     EGLDisplay d = t->egl_->display;
@@ -105,18 +98,25 @@ std::unique_ptr<HeadlessTarget> HeadlessTarget::create(int width, int height, st
     if (!hasExtension(ext, "EGL_KHR_surfaceless_context")) return fail("EGL lacks surfaceless contexts");
     if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL cannot bind the OpenGL API");
 
-    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                    EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
     if (!eglChooseConfig(d, configAttribs, &config, 1, &configs) || configs == 0) {
         if (!hasExtension(ext, "EGL_KHR_no_config_context")) return fail("no EGL config for OpenGL");
         config = EGL_NO_CONFIG_KHR;
     }
-    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                     EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_MINOR_VERSION,
+                                     3,
+                                     EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                     EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                     EGL_NONE};
     t->egl_->context = eglCreateContext(d, config, EGL_NO_CONTEXT, contextAttribs);
     if (t->egl_->context == EGL_NO_CONTEXT) return fail("no OpenGL 3.3 core context on EGL");
-    if (!eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, t->egl_->context)) return fail("cannot make the context current");
+    if (!eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, t->egl_->context))
+        return fail("cannot make the context current");
     if (!GlRenderBackend::currentContextUsable(&reason)) return fail(reason);
     if (const auto* r = glGetString(GL_RENDERER)) t->renderer_ = reinterpret_cast<const char*>(r);
 

@@ -10,18 +10,26 @@ std::atomic<std::int64_t> gLiveMaterials{0};
 } // namespace
 
 Material::Material(std::string_view shaderName) : Material(Shader::find(shaderName)) {}
-Material::Material(std::shared_ptr<Shader> shader) : shader_(shader ? std::move(shader) : Shader::errorShader()) {
+Material::Material(std::shared_ptr<Shader> shader)
+    : shader_(shader ? std::move(shader) : Shader::errorShader()) {
     ++gLiveMaterials;
 }
-Material::Material(const Material& o) : name(o.name), shader_(o.shader_), queue_(o.queue_), values_(o.values_) {
+Material::Material(const Material& o)
+    : name(o.name), shader_(o.shader_), queue_(o.queue_), values_(o.values_) {
     ++gLiveMaterials;
 }
 Material& Material::operator=(const Material& o) = default;
-Material::~Material() { --gLiveMaterials; }
+Material::~Material() {
+    --gLiveMaterials;
+}
 
-std::int64_t Material::liveCount() { return gLiveMaterials.load(); }
+std::int64_t Material::liveCount() {
+    return gLiveMaterials.load();
+}
 
-void Material::setShader(std::shared_ptr<Shader> s) { shader_ = s ? std::move(s) : Shader::errorShader(); }
+void Material::setShader(std::shared_ptr<Shader> s) {
+    shader_ = s ? std::move(s) : Shader::errorShader();
+}
 
 void Material::set(int id, ShaderValue v) {
     for (auto& [k, val] : values_)

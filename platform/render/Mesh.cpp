@@ -13,10 +13,16 @@ const std::vector<Color> kNoColors;
 const std::vector<std::uint32_t> kNoIndices;
 } // namespace
 
-Mesh::Mesh() { ++gLiveMeshes; }
-Mesh::~Mesh() { --gLiveMeshes; }
+Mesh::Mesh() {
+    ++gLiveMeshes;
+}
+Mesh::~Mesh() {
+    --gLiveMeshes;
+}
 
-std::int64_t Mesh::liveCount() { return gLiveMeshes.load(); }
+std::int64_t Mesh::liveCount() {
+    return gLiveMeshes.load();
+}
 
 std::shared_ptr<Mesh> Mesh::clone() const {
     auto m = std::make_shared<Mesh>();
@@ -34,11 +40,21 @@ std::shared_ptr<Mesh> Mesh::clone() const {
     return m;
 }
 
-const std::vector<Vector3>& Mesh::vertices() const { return readable_ ? vertices_ : kNoVec3; }
-const std::vector<Vector2>& Mesh::uv() const { return readable_ ? uv_ : kNoVec2; }
-const std::vector<Vector3>& Mesh::normals() const { return readable_ ? normals_ : kNoVec3; }
-const std::vector<Color>& Mesh::colors() const { return readable_ ? colors_ : kNoColors; }
-const std::vector<std::uint32_t>& Mesh::triangles() const { return readable_ ? triangles_ : kNoIndices; }
+const std::vector<Vector3>& Mesh::vertices() const {
+    return readable_ ? vertices_ : kNoVec3;
+}
+const std::vector<Vector2>& Mesh::uv() const {
+    return readable_ ? uv_ : kNoVec2;
+}
+const std::vector<Vector3>& Mesh::normals() const {
+    return readable_ ? normals_ : kNoVec3;
+}
+const std::vector<Color>& Mesh::colors() const {
+    return readable_ ? colors_ : kNoColors;
+}
+const std::vector<std::uint32_t>& Mesh::triangles() const {
+    return readable_ ? triangles_ : kNoIndices;
+}
 
 bool Mesh::writable(const char* what) const {
     if (readable_) return true;
@@ -145,8 +161,10 @@ std::string Mesh::validate() const {
         if (!uv_.empty() && uv_.size() != n) return fmt::format("{} UVs for {} vertices", uv_.size(), n);
         if (!normals_.empty() && normals_.size() != n)
             return fmt::format("{} normals for {} vertices", normals_.size(), n);
-        if (!colors_.empty() && colors_.size() != n) return fmt::format("{} colours for {} vertices", colors_.size(), n);
-        if (triangles_.size() % 3 != 0) return fmt::format("{} indices is not a whole number of triangles", triangles_.size());
+        if (!colors_.empty() && colors_.size() != n)
+            return fmt::format("{} colours for {} vertices", colors_.size(), n);
+        if (triangles_.size() % 3 != 0)
+            return fmt::format("{} indices is not a whole number of triangles", triangles_.size());
         for (std::uint32_t i : triangles_)
             if (i >= n) return fmt::format("index {} out of range for {} vertices", i, n);
         return {};

@@ -24,8 +24,8 @@ public:
     void beginFrame();
 
     bool synthesizeTouches = true;
-    float fingerSpread = 120.f;           // pixels between the two synthetic fingers at the start
-    float pinchFactorPerNotch = 1.15f;    // spread change per wheel notch
+    float fingerSpread = 120.f;        // pixels between the two synthetic fingers at the start
+    float pinchFactorPerNotch = 1.15f; // spread change per wheel notch
     float twistDegreesPerPixel = 0.25f;
 
 private:

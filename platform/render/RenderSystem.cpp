@@ -140,13 +140,15 @@ std::vector<Camera*> RenderSystem::camerasInDrawOrder() const {
 
 void RenderSystem::cull() {
     PassGuard guard(this, &world_);
-    for (Renderer* r : renderers_) r->visible_ = false;
+    for (Renderer* r : renderers_)
+        r->visible_ = false;
     visibleCount_ = 0;
     const std::vector<Camera*> cams = camerasInDrawOrder();
     if (cams.empty()) return;
     std::vector<std::pair<LayerMask, Frustum>> views;
     views.reserve(cams.size());
-    for (Camera* c : cams) views.emplace_back(c->cullingMask(), c->frustum());
+    for (Camera* c : cams)
+        views.emplace_back(c->cullingMask(), c->frustum());
     for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled() || !r->drawnMesh()) continue;
         const LayerMask bit = layerBit(r->sceneObject().layer());
@@ -183,7 +185,8 @@ void RenderSystem::render() {
         pass.height = static_cast<int>(pr.height + 0.5f);
         pass.clear = cam->clearFlags();
         pass.background = cam->backgroundColor();
-        std::shared_ptr<Material> sky = cam->clearFlags() == CameraClearFlags::Skybox ? RenderSettings::skybox() : nullptr;
+        std::shared_ptr<Material> sky =
+            cam->clearFlags() == CameraClearFlags::Skybox ? RenderSettings::skybox() : nullptr;
         pass.sky = sky.get();
         pass.time = world_.time().time;
         pass.deltaTime = world_.time().deltaTime;

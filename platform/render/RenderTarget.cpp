@@ -6,7 +6,6 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/Files.h"
 
-
 namespace plat {
 
 void RenderTarget::attach(World& world) {

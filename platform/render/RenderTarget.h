@@ -11,9 +11,9 @@ class RenderBackend;
 class World;
 
 struct RunOptions {
-    int frames = 0;                     // stop after this many frames; 0 runs until the world quits
-    std::filesystem::path screenshot;   // PNG written after the last frame, when set
-    float fixedDeltaTime = 0.f;         // > 0: every frame advances by this much instead of real time
+    int frames = 0;                   // stop after this many frames; 0 runs until the world quits
+    std::filesystem::path screenshot; // PNG written after the last frame, when set
+    float fixedDeltaTime = 0.f;       // > 0: every frame advances by this much instead of real time
 };
 
 class RenderTarget {

@@ -12,8 +12,12 @@ Renderer::~Renderer() {
     if (registered_) RenderSystem::unregisterRenderer(*this);
 }
 
-void Renderer::awake() { RenderSystem::registerRenderer(*this); }
-void Renderer::onDestroy() { RenderSystem::unregisterRenderer(*this); }
+void Renderer::awake() {
+    RenderSystem::registerRenderer(*this);
+}
+void Renderer::onDestroy() {
+    RenderSystem::unregisterRenderer(*this);
+}
 
 void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
     material_ = std::move(m);
@@ -22,18 +26,24 @@ void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
 
 Material* Renderer::material() {
     if (!ownMaterial_) {
-        material_ = material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>("Unlit/Color");
+        material_ =
+            material_ ? std::make_shared<Material>(*material_) : std::make_shared<Material>("Unlit/Color");
         ownMaterial_ = true;
     }
     return material_.get();
 }
 
-Bounds Renderer::bounds() const { return localBounds().transformed(transform().localToWorldMatrix()); }
+Bounds Renderer::bounds() const {
+    return localBounds().transformed(transform().localToWorldMatrix());
+}
 
-MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) : mesh_(std::move(mesh)) {
+MeshRenderer::MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
+    : mesh_(std::move(mesh)) {
     setSharedMaterial(std::move(material));
 }
 
-Bounds MeshRenderer::localBounds() const { return mesh_ ? mesh_->bounds() : Bounds(); }
+Bounds MeshRenderer::localBounds() const {
+    return mesh_ ? mesh_->bounds() : Bounds();
+}
 
 } // namespace plat

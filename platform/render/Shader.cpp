@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <cctype>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -95,9 +95,11 @@ std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
         std::size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r')
+            ++j;
         if (j > i) out.push_back(line.substr(i, j - i));
         i = j;
     }
@@ -204,13 +206,20 @@ void Shader::parseDirectives(std::string_view src, RenderState& state,
         if (w.size() < 2) continue;
         const std::string_view key = w[0], arg = w[1];
         if (key == "queue") {
-            if (arg == "Background") state.queue = renderQueue::Background;
-            else if (arg == "Geometry") state.queue = renderQueue::Geometry;
-            else if (arg == "Transparent") state.queue = renderQueue::Transparent;
-            else if (arg == "Overlay") state.queue = renderQueue::Overlay;
-            else std::from_chars(arg.data(), arg.data() + arg.size(), state.queue);
+            if (arg == "Background")
+                state.queue = renderQueue::Background;
+            else if (arg == "Geometry")
+                state.queue = renderQueue::Geometry;
+            else if (arg == "Transparent")
+                state.queue = renderQueue::Transparent;
+            else if (arg == "Overlay")
+                state.queue = renderQueue::Overlay;
+            else
+                std::from_chars(arg.data(), arg.data() + arg.size(), state.queue);
         } else if (key == "blend") {
-            state.blend = arg == "alpha" ? BlendMode::Alpha : arg == "additive" ? BlendMode::Additive : BlendMode::Off;
+            state.blend = arg == "alpha"      ? BlendMode::Alpha
+                          : arg == "additive" ? BlendMode::Additive
+                                              : BlendMode::Off;
         } else if (key == "zwrite") {
             state.zwrite = arg != "off";
         } else if (key == "ztest") {
@@ -235,8 +244,10 @@ void Shader::parseDirectives(std::string_view src, RenderState& state,
                 std::size_t n = 0;
                 for (std::size_t i = 2; i < w.size() && n < 4; ++i, ++n)
                     if (!parseFloat(w[i], vec[static_cast<int>(n)])) break;
-                if (n == 1) v = vec.x;
-                else v = vec;
+                if (n == 1)
+                    v = vec.x;
+                else
+                    v = vec;
             }
             std::erase_if(defaults, [id](auto& p) { return p.first == id; });
             defaults.emplace_back(id, std::move(v));
@@ -263,16 +274,29 @@ const std::string& Shader::propertyName(int id) {
     return r.names[static_cast<std::size_t>(id)]; // entries are never removed, so the reference stays valid
 }
 
-void Shader::setGlobalFloat(std::string_view name, float v) { setGlobal(name, v); }
-void Shader::setGlobalInt(std::string_view name, int v) { setGlobal(name, v); }
-void Shader::setGlobalVector(std::string_view name, const Vector4& v) { setGlobal(name, v); }
-void Shader::setGlobalColor(std::string_view name, const Color& c) { setGlobal(name, Vector4(c.r, c.g, c.b, c.a)); }
-void Shader::setGlobalMatrix(std::string_view name, const Matrix4x4& m) { setGlobal(name, m); }
-void Shader::setGlobalTexture(std::string_view name, std::shared_ptr<Texture> t) { setGlobal(name, std::move(t)); }
+void Shader::setGlobalFloat(std::string_view name, float v) {
+    setGlobal(name, v);
+}
+void Shader::setGlobalInt(std::string_view name, int v) {
+    setGlobal(name, v);
+}
+void Shader::setGlobalVector(std::string_view name, const Vector4& v) {
+    setGlobal(name, v);
+}
+void Shader::setGlobalColor(std::string_view name, const Color& c) {
+    setGlobal(name, Vector4(c.r, c.g, c.b, c.a));
+}
+void Shader::setGlobalMatrix(std::string_view name, const Matrix4x4& m) {
+    setGlobal(name, m);
+}
+void Shader::setGlobalTexture(std::string_view name, std::shared_ptr<Texture> t) {
+    setGlobal(name, std::move(t));
+}
 
 const ShaderValue* Shader::globalValue(int id) {
     auto& g = globals();
-    if (id < 0 || static_cast<std::size_t>(id) >= g.size() || !g[static_cast<std::size_t>(id)]) return nullptr;
+    if (id < 0 || static_cast<std::size_t>(id) >= g.size() || !g[static_cast<std::size_t>(id)])
+        return nullptr;
     return &*g[static_cast<std::size_t>(id)];
 }
 
@@ -294,7 +318,9 @@ std::shared_ptr<Texture> Shader::getGlobalTexture(std::string_view name) {
     if (auto* t = std::get_if<std::shared_ptr<Texture>>(v)) return *t;
     return nullptr;
 }
-void Shader::clearGlobals() { globals().clear(); }
+void Shader::clearGlobals() {
+    globals().clear();
+}
 
 float shaderValueFloat(const ShaderValue& v) {
     if (auto* f = std::get_if<float>(&v)) return *f;

@@ -9,7 +9,9 @@ namespace plat {
 namespace {
 std::atomic<std::int64_t> gLiveTextures{0};
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.f + 0.5f); }
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(clamp01(v) * 255.f + 0.5f);
+}
 } // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)
@@ -22,7 +24,9 @@ Texture::~Texture() {
     if (alive_) --gLiveTextures;
 }
 
-std::int64_t Texture::liveCount() { return gLiveTextures.load(); }
+std::int64_t Texture::liveCount() {
+    return gLiveTextures.load();
+}
 
 std::shared_ptr<Texture> Texture::fromImage(const Image& image, std::string name) {
     if (image.empty()) return nullptr;

@@ -60,8 +60,9 @@ TEST_F(CameraTest, ScreenRaysAndWorldToScreenRoundTrip) {
         cam->setFieldOfView(p.fov);
         cam->setFarClipPlane(5000.f);
         const plat::Rect pr = cam->pixelRect();
-        for (Vector2 s : {Vector2(pr.x + 1, pr.y + 1), Vector2(pr.x + pr.width * 0.5f, pr.y + pr.height * 0.5f),
-                          Vector2(pr.x + pr.width - 3, pr.y + pr.height * 0.2f)}) {
+        for (Vector2 s :
+             {Vector2(pr.x + 1, pr.y + 1), Vector2(pr.x + pr.width * 0.5f, pr.y + pr.height * 0.5f),
+              Vector2(pr.x + pr.width - 3, pr.y + pr.height * 0.2f)}) {
             plat::Ray ray = cam->screenPointToRay(s);
             for (float d : {1.f, 40.f, 900.f}) {
                 Vector3 world = ray.getPoint(d);

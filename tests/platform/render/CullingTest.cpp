@@ -17,7 +17,9 @@ protected:
         material = std::make_shared<plat::Material>("Unlit/Color");
         quad = vtest::makeQuad(2, 2);
     }
-    plat::MeshRenderer* at(const char* name, Vector3 pos) { return vtest::addMeshObject(name, quad, material, pos); }
+    plat::MeshRenderer* at(const char* name, Vector3 pos) {
+        return vtest::addMeshObject(name, quad, material, pos);
+    }
 
     vtest::SceneHarness h;
     std::shared_ptr<plat::Material> material;
@@ -163,7 +165,8 @@ TEST_F(CullingTest, LiveCountsReturnToTheirStartAfterObjectsGo) {
         h.step();
         EXPECT_EQ(backend.stats().gpuMeshes, 20);
         EXPECT_EQ(backend.stats().gpuTextures, 20);
-        for (auto* o : made) plat::destroy(o);
+        for (auto* o : made)
+            plat::destroy(o);
         h.step();
         EXPECT_EQ(plat::Mesh::liveCount(), meshes0);
         EXPECT_EQ(plat::Texture::liveCount(), textures0);

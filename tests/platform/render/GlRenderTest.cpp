@@ -19,11 +19,12 @@ using plat::Vector3;
 const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1};
 const Color kBackground{0.2f, 0.4f, 0.6f, 1};
 
-#define EXPECT_PIXEL(img, x, y, expected)                                                                       \
-    do {                                                                                                      \
-        const Color got_ = vtest::pixelAt((img), (x), (y));                                                   \
-        EXPECT_TRUE(vtest::near(got_, (expected)))                                                            \
-            << "at (" << (x) << ", " << (y) << ") got " << vtest::describe(got_) << " want " << vtest::describe(expected); \
+#define EXPECT_PIXEL(img, x, y, expected)                                                                    \
+    do {                                                                                                     \
+        const Color got_ = vtest::pixelAt((img), (x), (y));                                                  \
+        EXPECT_TRUE(vtest::near(got_, (expected)))                                                           \
+            << "at (" << (x) << ", " << (y) << ") got " << vtest::describe(got_) << " want "                 \
+            << vtest::describe(expected);                                                                    \
     } while (0)
 
 class GlRenderTest : public ::testing::Test {
@@ -118,7 +119,8 @@ TEST_F(GlRenderTest, SkyCameraFirstThenADepthOnlyCamera) {
     const Color top = vtest::pixelAt(img, 80, 118), bottom = vtest::pixelAt(img, 80, 1);
     EXPECT_FALSE(vtest::near(top, kBackground, 0.05f)) << vtest::describe(top);
     EXPECT_GT(top.b, top.r + 0.2f) << "the sky above is blue, " << vtest::describe(top);
-    EXPECT_LT(std::abs(bottom.r - bottom.b), 0.15f) << "the ground below is grey, " << vtest::describe(bottom);
+    EXPECT_LT(std::abs(bottom.r - bottom.b), 0.15f)
+        << "the ground below is grey, " << vtest::describe(bottom);
     // The wall shows outside the quad but inside its own square: closer than nothing drawn later.
     auto [wx, wy] = screenOf({1.4f, 0, 5});
     auto [qx, qy] = screenOf({2, 0, 10});
@@ -145,7 +147,8 @@ TEST_F(GlRenderTest, SolidColourAndSolidShaders) {
     auto solid = std::make_shared<plat::Material>("Unlit/Color");
     solid->setColor({0.5f, 1, 1, 1});
     vtest::addMeshObject("Left", mesh, solid, {-1.5f, 0, 10});
-    vtest::addMeshObject("Right", vtest::makeQuad(2, 4), std::make_shared<plat::Material>("Nope/Missing"), {1.5f, 0, 10});
+    vtest::addMeshObject("Right", vtest::makeQuad(2, 4), std::make_shared<plat::Material>("Nope/Missing"),
+                         {1.5f, 0, 10});
     h.step();
     img = frame();
     auto [lx, ly] = screenOf({-1.5f, 0, 10});

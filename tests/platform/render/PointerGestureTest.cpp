@@ -55,7 +55,8 @@ TEST_F(PointerGestureTest, WheelIsAPinchAboutThePointer) {
     EXPECT_NEAR(in().pinchScale(), std::pow(mapper.pinchFactorPerNotch, -2.f), 1e-5f);
     EXPECT_FLOAT_EQ(in().twistAngle(), 0.f);
     // Without more wheel the fingers lift.
-    for (int i = 0; i < 3; ++i) frame();
+    for (int i = 0; i < 3; ++i)
+        frame();
     EXPECT_EQ(in().touchCount(), 0);
 }
 

@@ -13,7 +13,8 @@ using plat::Vector3;
 TEST(Mesh, NormalsFaceTheClockwiseSideAndBoundsCoverTheVertices) {
     auto q = vtest::makeQuad(4, 2);
     ASSERT_EQ(q->normals().size(), 4u);
-    for (const Vector3& n : q->normals()) EXPECT_EQ(n, Vector3(0, 0, -1));
+    for (const Vector3& n : q->normals())
+        EXPECT_EQ(n, Vector3(0, 0, -1));
     EXPECT_EQ(q->bounds().center, Vector3(0, 0, 0));
     EXPECT_EQ(q->bounds().size(), Vector3(4, 2, 0));
 
@@ -70,7 +71,10 @@ TEST(Mesh, BrokenMeshesAreNotDrawnAndSayWhyOnce) {
     EXPECT_EQ(backend.stats().drawCalls, 0);
     auto lines = log.lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](auto& l) { return l.find("\"Broken\" not drawn: index 7 out of range") != std::string::npos; }),
+                            [](auto& l) {
+                                return l.find("\"Broken\" not drawn: index 7 out of range") !=
+                                       std::string::npos;
+                            }),
               1);
     EXPECT_TRUE(r->isVisible()); // culling is about the box, not the contents
     bad->setTriangles({0, 1, 2});
@@ -85,7 +89,7 @@ TEST(Mesh, BrokenMeshesAreNotDrawnAndSayWhyOnce) {
 
 TEST(Texture, PixelsRunBottomUpAndImagesAreFlipped) {
     plat::Image img(2, 2, plat::PixelFormat::RGBA8);
-    img.row(0)[0] = 200; // top-left red
+    img.row(0)[0] = 200;     // top-left red
     img.row(1)[4 + 1] = 100; // bottom-right green
     auto t = plat::Texture::fromImage(img, "img");
     ASSERT_TRUE(t);
@@ -149,9 +153,10 @@ TEST(Shader, UnknownNamesFallBackToTheErrorShaderAndLogOnce) {
     EXPECT_TRUE(m1->shader()->isErrorShader());
     EXPECT_EQ(m1->shader(), m2->shader());
     auto lines = log.lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](auto& l) { return l.find("\"Nope/Missing\" not found") != std::string::npos; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](auto& l) { return l.find("\"Nope/Missing\" not found") != std::string::npos; }),
+        1);
     for (const char* bad : {"../secret", "/etc/passwd", "a/../../b", "", "x\ny"})
         EXPECT_TRUE(plat::Shader::find(bad)->isErrorShader()) << bad;
     EXPECT_EQ(plat::Shader::find("Unlit/Texture"), plat::Shader::find("Unlit/Texture"));
@@ -160,10 +165,11 @@ TEST(Shader, UnknownNamesFallBackToTheErrorShaderAndLogOnce) {
 TEST(Shader, DirectivesSetStateAndDefaults) {
     plat::RenderState st;
     std::vector<std::pair<int, plat::ShaderValue>> defs;
-    plat::Shader::parseDirectives("//! queue Transparent\n  //! blend alpha\n//! zwrite off\n//! ztest always\n"
-                                  "//! cull off\n//! default _Color 1 0.5 0 1\n//! default _Scale 2.5\n"
-                                  "//! default _Mask black\n// ! not a directive\nvoid main() {}\n",
-                                  st, defs);
+    plat::Shader::parseDirectives(
+        "//! queue Transparent\n  //! blend alpha\n//! zwrite off\n//! ztest always\n"
+        "//! cull off\n//! default _Color 1 0.5 0 1\n//! default _Scale 2.5\n"
+        "//! default _Mask black\n// ! not a directive\nvoid main() {}\n",
+        st, defs);
     EXPECT_EQ(st.queue, plat::renderQueue::Transparent);
     EXPECT_EQ(st.blend, plat::BlendMode::Alpha);
     EXPECT_FALSE(st.zwrite);

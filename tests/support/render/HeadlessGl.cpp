@@ -11,7 +11,8 @@ std::unique_ptr<plat::HeadlessTarget> makeHeadlessGl(int width, int height, std:
 
 bool headlessGlRequired() {
     for (const char* v : {"CI", "VALLORA_REQUIRE_GL"})
-        if (const char* s = std::getenv(v); s && *s && std::string(s) != "0" && std::string(s) != "false") return true;
+        if (const char* s = std::getenv(v); s && *s && std::string(s) != "0" && std::string(s) != "false")
+            return true;
     return false;
 }
 

@@ -17,8 +17,8 @@ std::shared_ptr<plat::Mesh> makeQuad(float w, float h) {
 plat::Camera* addCamera(const std::string& name, const plat::Vector3& pos, const plat::Vector3& forward) {
     auto* obj = plat::SceneObject::create(name);
     obj->transform().setPosition(pos);
-    obj->transform().setRotation(plat::lookRotation(forward, std::abs(forward.y) > 0.99f ? plat::vec::forward
-                                                                                           : plat::vec::up));
+    obj->transform().setRotation(
+        plat::lookRotation(forward, std::abs(forward.y) > 0.99f ? plat::vec::forward : plat::vec::up));
     return obj->addComponent<plat::Camera>();
 }
 
