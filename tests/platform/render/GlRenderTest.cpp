@@ -7,6 +7,7 @@
 #include "tests/support/render/HeadlessGl.h"
 #include "tests/support/render/RenderScene.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -247,6 +248,38 @@ TEST_F(GlRenderTest, HeadlessRunStepsTheWorldAndWritesTheShot) {
     EXPECT_EQ(h.world().time().frameCount, 3);
     EXPECT_EQ(h.world().screen().width, 64);
     EXPECT_TRUE(std::filesystem::file_size(run.screenshot) > 100);
+}
+
+TEST_F(GlRenderTest, AUiHookDrawsOverTheSceneAndIsInTheScreenshot) {
+    VTEST_HEADLESS_GL(t, 64, 48);
+    target = std::move(t);
+    texturedQuad();
+    // A UI pass stands in here as a scissored clear of the top-left corner, after the scene.
+    int seenWidth = 0;
+    h.world().addFrameHook(plat::FramePhase::UI, [&] {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        seenWidth = viewport[2];
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 38, 10, 10);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    vtest::TempDataFolder dir;
+    plat::RunOptions run;
+    run.frames = 2;
+    run.screenshot = dir.path() / "ui.png";
+    ASSERT_EQ(target->run(h.world(), run), 0);
+    EXPECT_EQ(seenWidth, 64); // full-size viewport for the UI pass
+    auto bytes = plat::readFile(run.screenshot);
+    ASSERT_TRUE(bytes.ok());
+    auto png = plat::decodePng(bytes.data);
+    ASSERT_TRUE(png.ok()) << png.error;
+    EXPECT_PIXEL(png.image, 3, 45, (Color{1, 0, 1, 1}));
+    EXPECT_PIXEL(png.image, 60, 3, kBackground);
+    auto [x, y] = screenOf({1, 1, 10});
+    EXPECT_PIXEL(png.image, x, y, kWhite);
 }
 
 } // namespace
