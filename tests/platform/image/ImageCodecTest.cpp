@@ -49,7 +49,7 @@ Image gradient(int w, int h) {
 
 // ---------------------------------------------------------------- TIFF writer for the tests
 
-struct TiffSpec {
+struct TiffLayout {
     std::uint32_t width = 4, height = 3;
     std::uint16_t bits = 32, samples = 1, sampleFormat = SAMPLEFORMAT_IEEEFP;
     std::uint16_t compression = COMPRESSION_NONE;
@@ -75,7 +75,7 @@ Bytes readFile(const std::filesystem::path& p) {
     return out;
 }
 
-Bytes writeTiff(const TiffSpec& s) {
+Bytes writeTiff(const TiffLayout& s) {
     auto path = std::filesystem::temp_directory_path() /
                 ("vallora-tiff-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()) + ".tif");
     TIFFSetErrorHandler(nullptr); // combinations libtiff refuses to write are skipped quietly
@@ -265,7 +265,7 @@ TEST(ImageCodec, WebpLosslessRoundTrip) {
 TEST(ImageCodec, FloatTiffLayoutsDecodeToTheSameSamples) {
     struct Case {
         const char* name;
-        TiffSpec spec;
+        TiffLayout layout;
     };
     const Case cases[] = {
         {"strips, none", {.width = 65, .height = 65}},
@@ -281,18 +281,18 @@ TEST(ImageCodec, FloatTiffLayoutsDecodeToTheSameSamples) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes tif = writeTiff(c.spec);
+        Bytes tif = writeTiff(c.layout);
         ASSERT_FALSE(tif.empty());
         auto dec = plat::decodeImage(tif);
         ASSERT_TRUE(dec.ok()) << dec.error;
         ASSERT_EQ(dec.image.format, PixelFormat::R32F);
-        ASSERT_EQ(dec.image.width, static_cast<int>(c.spec.width));
-        ASSERT_EQ(dec.image.height, static_cast<int>(c.spec.height));
-        for (std::uint32_t y = 0; y < c.spec.height; y += 5)
-            for (std::uint32_t x = 0; x < c.spec.width; x += 3)
+        ASSERT_EQ(dec.image.width, static_cast<int>(c.layout.width));
+        ASSERT_EQ(dec.image.height, static_cast<int>(c.layout.height));
+        for (std::uint32_t y = 0; y < c.layout.height; y += 5)
+            for (std::uint32_t x = 0; x < c.layout.width; x += 3)
                 ASSERT_EQ(dec.image.floatAt(static_cast<int>(x), static_cast<int>(y)), sampleAt(x, y))
                     << x << "," << y;
-        const std::uint32_t lx = c.spec.width - 1, ly = c.spec.height - 1;
+        const std::uint32_t lx = c.layout.width - 1, ly = c.layout.height - 1;
         EXPECT_EQ(dec.image.floatAt(static_cast<int>(lx), static_cast<int>(ly)), sampleAt(lx, ly));
     }
 }
@@ -302,7 +302,7 @@ TEST(ImageCodec, FloatTiffLayoutsDecodeToTheSameSamples) {
 TEST(ImageCodec, TiffOfTheWrongKindIsRefused) {
     const struct {
         const char* name;
-        TiffSpec spec;
+        TiffLayout layout;
         const char* why;
     } cases[] = {
         {"16-bit integers", {.bits = 16, .sampleFormat = SAMPLEFORMAT_UINT}, "single-band 32-bit float"},
@@ -312,7 +312,7 @@ TEST(ImageCodec, TiffOfTheWrongKindIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes tif = writeTiff(c.spec);
+        Bytes tif = writeTiff(c.layout);
         if (tif.empty()) continue; // libtiff would not write this combination
         auto dec = plat::decodeTiffFloat(tif, {.source = "tile 3/5/4", .limits = {}});
         ASSERT_FALSE(dec.ok());
