@@ -14,7 +14,10 @@
 
 namespace {
 
-struct SampleProvider : TileProvider {};
+struct SampleProvider : TileProvider {
+    std::string getTileImageUrl(const GoogleTile&) override { return {}; }
+    std::string getTileElevationUrl(const GoogleTile&) override { return {}; }
+};
 
 // Records the frame of each update, so a test can tell whether the factory ran after them.
 struct UpdateRecorder : plat::Component {

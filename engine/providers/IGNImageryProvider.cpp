@@ -1,0 +1,36 @@
+#include "engine/providers/IGNImageryProvider.h"
+
+#include "engine/providers/ProviderHosts.h"
+#include "engine/providers/ProviderUrl.h"
+#include "engine/tiles/GoogleTile.h"
+
+IGNImageryProvider::IGNImageryProvider() : apiKey(providerKey(ProviderKey::FrenchWmtsKey)) {}
+
+std::string IGNImageryProvider::layerName(IGNMapStyle style) {
+    switch (style) {
+    case IGNMapStyle::ignConstantScale: return "GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR";
+    case IGNMapStyle::sat: return "ORTHOIMAGERY.ORTHOPHOTOS";
+    default: return "GEOGRAPHICALGRIDSYSTEMS.MAPS";
+    }
+}
+
+void IGNImageryProvider::start() { ressourceName = layerName(mapStyle); }
+
+std::string IGNImageryProvider::prefix() const {
+    std::string base = providerHostBase(ProviderHost::FrenchWmts);
+    return base + "/" + ProviderUrl::secretOverHttps(apiKey, base, "IGNImageryProvider") +
+           "/geoportail/wmts?service=WMTS&request=GetTile&version=1.0.0&tilematrixset=" + tilematrixset;
+}
+
+std::string IGNImageryProvider::getTileDataUrl(const GoogleTile& t) {
+    // The constant-scale maps start below zoom 10; coarser tiles use the ordinary maps.
+    std::string layer = (mapStyle == IGNMapStyle::ignConstantScale && t.z <= 9) ? layerName(IGNMapStyle::ign)
+                                                                                 : ressourceName;
+    return prefix() + "&tilematrix=" + ProviderUrl::num(t.z) + "&tilecol=" + ProviderUrl::num(t.x) +
+           "&tilerow=" + ProviderUrl::num(t.y) + "&layer=" + layer + "&format=image/jpeg&style=normal";
+}
+
+SourceText IGNImageryProvider::getLeafletStyleUrl() {
+    return SourceText::of(prefix() + "&tilematrix={Z}&tilecol={X}&tilerow={Y}&layer=" + ressourceName +
+                          "&format=image/jpeg&style=normal");
+}

@@ -1,0 +1,19 @@
+#include "engine/providers/MapBoxCustomStyleProvider.h"
+
+#include "engine/providers/ProviderHosts.h"
+#include "engine/providers/ProviderUrl.h"
+#include "engine/tiles/GoogleTile.h"
+
+MapBoxCustomStyleProvider::MapBoxCustomStyleProvider()
+    : serverUrl(providerHostBase(ProviderHost::MapTileService) + "/v4/"),
+      access_token(providerKey(ProviderKey::MapTileToken)) {}
+
+std::string MapBoxCustomStyleProvider::getTileDataUrl(const GoogleTile& t) {
+    return serverUrl + "/" + ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y) +
+           "?access_token=" + ProviderUrl::secretOverHttps(access_token, serverUrl, "MapBoxCustomStyleProvider");
+}
+
+SourceText MapBoxCustomStyleProvider::getLeafletStyleUrl() {
+    return SourceText::of(serverUrl + "/{Z}/{X}/{Y}?access_token=" +
+                          ProviderUrl::secretOverHttps(access_token, serverUrl, "MapBoxCustomStyleProvider"));
+}

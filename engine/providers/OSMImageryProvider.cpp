@@ -1,0 +1,14 @@
+#include "engine/providers/OSMImageryProvider.h"
+
+#include "engine/providers/ProviderHosts.h"
+#include "engine/providers/ProviderUrl.h"
+#include "engine/tiles/GoogleTile.h"
+
+OSMImageryProvider::OSMImageryProvider() : serverUrl(providerHostBase(ProviderHost::CycleMapTiles) + "/cycle/") {}
+
+std::string OSMImageryProvider::getTileDataUrl(const GoogleTile& t) {
+    return serverUrl + ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y) + "." +
+           imageExtension;
+}
+
+SourceText OSMImageryProvider::getLeafletStyleUrl() { return SourceText::of(serverUrl + "{Z}/{X}/{Y}." + imageExtension); }
