@@ -132,8 +132,10 @@ void TweenService::update() {
             s->started = true;
         }
         s->elapsed += s->options.unscaledTime ? time.unscaledDeltaTime : time.deltaTime;
-        float k = s->duration > 0.f ? std::min(1.f, s->elapsed / s->duration) : 1.f;
-        if (k < 1.f) {
+        // Frame times summed in floats fall short of a duration by rounding; a microsecond is enough.
+        bool reached = s->elapsed >= s->duration - std::max(1e-6f, s->duration * 1e-6f);
+        if (!reached) {
+            float k = std::min(1.f, s->elapsed / s->duration);
             t->setAnchoredPosition(s->from + (s->to - s->from) * applyEase(s->options.ease, k));
             continue;
         }
