@@ -35,8 +35,10 @@ std::pair<std::string, std::string> splitLocale(std::string_view locale) {
     std::size_t us = base.find('_');
     std::string lang(base.substr(0, us));
     std::string region = us == std::string_view::npos ? std::string() : std::string(base.substr(us + 1));
-    for (char& c : lang) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    for (char& c : region) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (char& c : lang)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : region)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return {lang, region};
 }
 
@@ -84,7 +86,9 @@ LocalizationManager& LocalizationManager::instance() {
     return shipped;
 }
 
-void LocalizationManager::setInstance(LocalizationManager* manager) { gOverride = manager; }
+void LocalizationManager::setInstance(LocalizationManager* manager) {
+    gOverride = manager;
+}
 
 std::filesystem::path LocalizationManager::defaultFolder() {
     std::error_code ec;
@@ -142,11 +146,14 @@ void LocalizationManager::addLanguage(TermTable t) {
 
 std::vector<std::string> LocalizationManager::languages() const {
     std::vector<std::string> out;
-    for (auto& [name, t] : tables_) out.push_back(name);
+    for (auto& [name, t] : tables_)
+        out.push_back(name);
     return out;
 }
 
-bool LocalizationManager::hasLanguage(std::string_view name) const { return table(name) != nullptr; }
+bool LocalizationManager::hasLanguage(std::string_view name) const {
+    return table(name) != nullptr;
+}
 
 const TermTable* LocalizationManager::table(std::string_view name) const {
     auto it = tables_.find(name);

@@ -23,7 +23,8 @@ struct TermTable {
 };
 
 // Reads one table. Malformed input gives an empty result and, in `error`, a message naming `source`.
-std::optional<TermTable> parseTermTable(std::string_view json, std::string_view source, std::string* error = nullptr);
+std::optional<TermTable> parseTermTable(std::string_view json, std::string_view source,
+                                        std::string* error = nullptr);
 
 class LocalizationManager {
 public:

@@ -5,7 +5,9 @@
 
 namespace plat {
 
-void Animator::addState(const std::string& name, StateAction onEnter) { states_[name] = std::move(onEnter); }
+void Animator::addState(const std::string& name, StateAction onEnter) {
+    states_[name] = std::move(onEnter);
+}
 
 void Animator::play(const std::string& name) {
     auto it = states_.find(name);

@@ -23,9 +23,14 @@ void AspectRatioFitter::setLayoutSelf() {
     if (!rt || !isActiveAndEnabled()) return;
     Rect r = rt->rect();
     switch (mode_) {
-    case AspectMode::None: return;
-    case AspectMode::WidthControlsHeight: rt->setSize({r.width, r.width / ratio_}); return;
-    case AspectMode::HeightControlsWidth: rt->setSize({r.height * ratio_, r.height}); return;
+    case AspectMode::None:
+        return;
+    case AspectMode::WidthControlsHeight:
+        rt->setSize({r.width, r.width / ratio_});
+        return;
+    case AspectMode::HeightControlsWidth:
+        rt->setSize({r.height * ratio_, r.height});
+        return;
     case AspectMode::FitInParent:
     case AspectMode::EnvelopeParent: {
         RectTransform* parent = rt->parentRectTransform();

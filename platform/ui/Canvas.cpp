@@ -69,7 +69,8 @@ void layoutTree(RectTransform& rt) {
     for (LayoutController* c : controllers)
         if (auto* comp = dynamic_cast<Component*>(c); comp && comp->isActiveAndEnabled()) c->setLayoutSelf();
     for (LayoutController* c : controllers)
-        if (auto* comp = dynamic_cast<Component*>(c); comp && comp->isActiveAndEnabled()) c->setLayoutChildren();
+        if (auto* comp = dynamic_cast<Component*>(c); comp && comp->isActiveAndEnabled())
+            c->setLayoutChildren();
     rt.syncTransform(false);
     for (std::size_t i = 0; i < o.childCount(); ++i) {
         SceneObject* child = o.child(i);
@@ -80,9 +81,12 @@ void layoutTree(RectTransform& rt) {
 
 int modeRank(RenderMode m) {
     switch (m) {
-    case RenderMode::WorldSpace: return 0;
-    case RenderMode::ScreenSpaceCamera: return 1;
-    case RenderMode::ScreenSpaceOverlay: return 2;
+    case RenderMode::WorldSpace:
+        return 0;
+    case RenderMode::ScreenSpaceCamera:
+        return 1;
+    case RenderMode::ScreenSpaceOverlay:
+        return 2;
     }
     return 2;
 }
@@ -97,7 +101,9 @@ void Canvas::forceUpdateCanvases(World& w) {
     }
 }
 
-void Canvas::forceUpdateCanvases() { forceUpdateCanvases(World::current()); }
+void Canvas::forceUpdateCanvases() {
+    forceUpdateCanvases(World::current());
+}
 
 std::vector<Canvas*> Canvas::canvasesInDrawOrder(World& w) {
     struct Entry {
@@ -122,7 +128,8 @@ std::vector<Canvas*> Canvas::canvasesInDrawOrder(World& w) {
     });
     std::vector<Canvas*> out;
     out.reserve(list.size());
-    for (auto& e : list) out.push_back(e.canvas);
+    for (auto& e : list)
+        out.push_back(e.canvas);
     return out;
 }
 

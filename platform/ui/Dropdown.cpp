@@ -54,7 +54,8 @@ void Dropdown::setCaptionText(Text* t) {
 
 void Dropdown::refreshShownValue() {
     if (Text* t = caption_.get())
-        t->setText(value_ < static_cast<int>(options_.size()) ? options_[static_cast<std::size_t>(value_)] : "");
+        t->setText(value_ < static_cast<int>(options_.size()) ? options_[static_cast<std::size_t>(value_)]
+                                                              : "");
 }
 
 void Dropdown::onPointerClick(PointerEventData& e) {
@@ -105,7 +106,8 @@ void Dropdown::show() {
     const float width = (mx.x - mn.x) / scale;
     const float height = rowH * static_cast<float>(options_.size());
     float top = mn.y / scale; // canvas units from the bottom of the screen
-    if (top - height < 0.f && mx.y / scale + height <= canvas->screenSizeInUnits().y) top = mx.y / scale + height;
+    if (top - height < 0.f && mx.y / scale + height <= canvas->screenSizeInUnits().y)
+        top = mx.y / scale + height;
     RectTransform* panel = createUiObject("List", listObj);
     panel->setAnchors({0, 0}, {0, 0});
     panel->setPivot({0, 1});

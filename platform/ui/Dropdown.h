@@ -13,7 +13,7 @@
 namespace plat {
 class Canvas;
 class SceneObject;
-}
+} // namespace plat
 
 namespace plat::ui {
 

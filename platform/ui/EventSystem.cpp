@@ -45,7 +45,9 @@ EventSystem& EventSystem::current(World& w) {
     return *es;
 }
 
-EventSystem& EventSystem::current() { return current(World::current()); }
+EventSystem& EventSystem::current() {
+    return current(World::current());
+}
 
 void EventSystem::awake() {
     Handle<EventSystem> self(this);
@@ -76,9 +78,12 @@ namespace {
 
 int modeRank(RenderMode m) {
     switch (m) {
-    case RenderMode::ScreenSpaceOverlay: return 2;
-    case RenderMode::ScreenSpaceCamera: return 1;
-    case RenderMode::WorldSpace: return 0;
+    case RenderMode::ScreenSpaceOverlay:
+        return 2;
+    case RenderMode::ScreenSpaceCamera:
+        return 1;
+    case RenderMode::WorldSpace:
+        return 0;
     }
     return 0;
 }
@@ -113,7 +118,8 @@ std::optional<std::pair<std::array<Vector2, 4>, float>> project(const Canvas& ca
     return std::make_pair(q, z * 0.25f);
 }
 
-void visit(SceneObject& o, RectTransform& rt, const Matrix4x4* parentM, const Rect& parentRect, Collector& col) {
+void visit(SceneObject& o, RectTransform& rt, const Matrix4x4* parentM, const Rect& parentRect,
+           Collector& col) {
     if (parentM)
         if (Canvas* nested = o.getComponent<Canvas>(); nested && !nested->enabled()) return;
     Matrix4x4 m = parentM ? *parentM * rt.localMatrixIn(parentRect) : rt.localToWorld();
@@ -189,7 +195,8 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vector2 point) const {
     });
     std::vector<RaycastResult> out;
     out.reserve(hits.size());
-    for (auto& h : hits) out.push_back(std::move(h.result));
+    for (auto& h : hits)
+        out.push_back(std::move(h.result));
     return out;
 }
 
@@ -198,7 +205,9 @@ RaycastResult EventSystem::firstHit(Vector2 screen) const {
     return all.empty() ? RaycastResult{} : all.front();
 }
 
-bool EventSystem::isPointerOverUI(Vector2 p) const { return !raycastAll(p).empty(); }
+bool EventSystem::isPointerOverUI(Vector2 p) const {
+    return !raycastAll(p).empty();
+}
 
 bool EventSystem::isPointerOverUI() const {
     Input& in = world().input();
@@ -213,7 +222,8 @@ void EventSystem::setSelected(SceneObject* obj) {
     if (selected_.get() == obj) return;
     Handle<SceneObject> old = selected_;
     selected_ = obj;
-    if (SceneObject* o = old.get()) events::execute<IDeselectHandler>(o, [](IDeselectHandler& h) { h.onDeselect(); });
+    if (SceneObject* o = old.get())
+        events::execute<IDeselectHandler>(o, [](IDeselectHandler& h) { h.onDeselect(); });
     if (obj && selected_.get() == obj)
         events::execute<ISelectHandler>(obj, [](ISelectHandler& h) { h.onSelect(); });
 }
@@ -243,8 +253,8 @@ void EventSystem::pointerDown(int id, Vector2 pos, PointerButton button) {
     SceneObject* sel = events::getEventHandler<ISelectHandler>(hit.get());
     if (sel != selected()) setSelected(sel);
 
-    SceneObject* pressed =
-        events::executeHierarchy<IPointerDownHandler>(hit.get(), [&](IPointerDownHandler& h) { h.onPointerDown(d); });
+    SceneObject* pressed = events::executeHierarchy<IPointerDownHandler>(
+        hit.get(), [&](IPointerDownHandler& h) { h.onPointerDown(d); });
     if (!pressed) pressed = events::getEventHandler<IPointerClickHandler>(hit.get());
     d.pointerPress = pressed;
     d.rawPointerPress = hit;
@@ -265,7 +275,8 @@ void EventSystem::pointerMove(int id, Vector2 pos) {
     if (d.pointerDrag && !d.dragging) {
         bool past = !d.useDragThreshold || glm::length(pos - d.pressPosition) >= dragThreshold_;
         if (past) {
-            events::execute<IBeginDragHandler>(d.pointerDrag.get(), [&](IBeginDragHandler& h) { h.onBeginDrag(d); });
+            events::execute<IBeginDragHandler>(d.pointerDrag.get(),
+                                               [&](IBeginDragHandler& h) { h.onBeginDrag(d); });
             d.dragging = true;
             if (!(d.pointerPress == d.pointerDrag)) {
                 // A drag of something else ends the press: no click on release.
@@ -312,9 +323,11 @@ void EventSystem::release(PointerEventData& d, bool allowClick, SceneObject** cl
     Handle<SceneObject> press = d.pointerPress;
     if (SceneObject* p = press.get())
         events::execute<IPointerUpHandler>(p, [&](IPointerUpHandler& h) { h.onPointerUp(d); });
-    SceneObject* clickHandler = events::getEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject());
+    SceneObject* clickHandler =
+        events::getEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject());
     if (allowClick && d.eligibleForClick && press.get() && press.get() == clickHandler) {
-        events::execute<IPointerClickHandler>(press.get(), [&](IPointerClickHandler& h) { h.onPointerClick(d); });
+        events::execute<IPointerClickHandler>(press.get(),
+                                              [&](IPointerClickHandler& h) { h.onPointerClick(d); });
         if (clicked) *clicked = press.get();
     }
     if (d.dragging)
@@ -337,7 +350,9 @@ void EventSystem::processInput() {
         std::vector<Touch> touches = in.touches();
         for (const Touch& t : touches) {
             switch (t.phase) {
-            case TouchPhase::Began: pointerDown(t.fingerId, t.position); break;
+            case TouchPhase::Began:
+                pointerDown(t.fingerId, t.position);
+                break;
             case TouchPhase::Moved:
             case TouchPhase::Stationary:
                 if (isPointerDown(t.fingerId))
@@ -345,8 +360,12 @@ void EventSystem::processInput() {
                 else
                     pointerDown(t.fingerId, t.position);
                 break;
-            case TouchPhase::Ended: pointerUp(t.fingerId, t.position); break;
-            case TouchPhase::Canceled: pointerCancel(t.fingerId); break;
+            case TouchPhase::Ended:
+                pointerUp(t.fingerId, t.position);
+                break;
+            case TouchPhase::Canceled:
+                pointerCancel(t.fingerId);
+                break;
             }
         }
         // Fingers that vanished without an end, and a mouse press that touches replaced.
@@ -362,13 +381,15 @@ void EventSystem::processInput() {
             });
             if (!present) gone.push_back(id);
         }
-        for (int id : gone) pointerCancel(id);
+        for (int id : gone)
+            pointerCancel(id);
         return;
     }
     std::vector<int> fingers; // all fingers lifted
     for (auto& [id, d] : pointers_)
         if (id >= 0) fingers.push_back(id);
-    for (int id : fingers) pointerCancel(id);
+    for (int id : fingers)
+        pointerCancel(id);
     Vector2 pos = in.mousePosition();
     if (in.mouseButtonDown(0))
         pointerDown(-1, pos);

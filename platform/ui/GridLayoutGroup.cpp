@@ -23,7 +23,9 @@ void GridLayoutGroup::setLayoutChildren() {
                    ? static_cast<int>(std::floor((inner.x + spacing.x + 0.001f) / (cellSize.x + spacing.x)))
                    : n;
         break;
-    case Constraint::FixedColumnCount: cols = constraintCount; break;
+    case Constraint::FixedColumnCount:
+        cols = constraintCount;
+        break;
     case Constraint::FixedRowCount: {
         int rows = std::max(constraintCount, 1);
         cols = (n + rows - 1) / rows;

@@ -9,19 +9,23 @@ namespace plat::ui {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 std::size_t nextBoundary(const std::string& s, std::size_t i) {
     if (i >= s.size()) return s.size();
     ++i;
-    while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i])))
+        ++i;
     return i;
 }
 
 std::size_t prevBoundary(const std::string& s, std::size_t i) {
     if (i == 0) return 0;
     --i;
-    while (i > 0 && isContinuation(static_cast<unsigned char>(s[i]))) --i;
+    while (i > 0 && isContinuation(static_cast<unsigned char>(s[i])))
+        --i;
     return i;
 }
 
@@ -61,8 +65,12 @@ void InputField::assign(std::string t, bool notify) {
     if (changed && notify) onValueChanged_.invoke(text_);
 }
 
-void InputField::setText(std::string t) { assign(std::move(t), true); }
-void InputField::setTextWithoutNotify(std::string t) { assign(std::move(t), false); }
+void InputField::setText(std::string t) {
+    assign(std::move(t), true);
+}
+void InputField::setTextWithoutNotify(std::string t) {
+    assign(std::move(t), false);
+}
 
 void InputField::setTextComponent(Text* t) {
     textComponent_ = t;
@@ -79,11 +87,14 @@ void InputField::setCharacterLimit(int n) {
     assign(text_, true);
 }
 
-int InputField::caretPosition() const { return static_cast<int>(countChars(std::string_view(text_).substr(0, caret_))); }
+int InputField::caretPosition() const {
+    return static_cast<int>(countChars(std::string_view(text_).substr(0, caret_)));
+}
 
 void InputField::setCaretPosition(int chars) {
     std::size_t i = 0;
-    for (int n = 0; n < chars && i < text_.size(); ++n) i = nextBoundary(text_, i);
+    for (int n = 0; n < chars && i < text_.size(); ++n)
+        i = nextBoundary(text_, i);
     caret_ = i;
 }
 
@@ -117,9 +128,13 @@ void InputField::onSelect() {
     caret_ = text_.size();
 }
 
-void InputField::onDeselect() { endEdit(false); }
+void InputField::onDeselect() {
+    endEdit(false);
+}
 
-void InputField::onDisable() { deactivateInputField(); }
+void InputField::onDisable() {
+    deactivateInputField();
+}
 
 void InputField::endEdit(bool cancelled) {
     if (!focused_) return;
@@ -143,8 +158,9 @@ void InputField::insert(std::string_view utf8) {
     }
     if (add.empty()) return;
     if (characterLimit_ > 0) {
-        std::size_t room = static_cast<std::size_t>(characterLimit_) -
-                           std::min<std::size_t>(countChars(text_), static_cast<std::size_t>(characterLimit_));
+        std::size_t room =
+            static_cast<std::size_t>(characterLimit_) -
+            std::min<std::size_t>(countChars(text_), static_cast<std::size_t>(characterLimit_));
         std::size_t i = 0, n = 0;
         while (i < add.size() && n < room) {
             i = nextBoundary(add, i);

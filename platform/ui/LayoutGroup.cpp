@@ -17,7 +17,8 @@ std::vector<RectTransform*> LayoutGroup::layoutChildren() const {
         if (!c->activeInHierarchy() || c->destroyPending()) continue;
         auto* rt = c->getComponent<RectTransform>();
         if (!rt) continue;
-        if (auto* le = c->getComponent<LayoutElement>(); le && le->isActiveAndEnabled() && le->ignoreLayout) continue;
+        if (auto* le = c->getComponent<LayoutElement>(); le && le->isActiveAndEnabled() && le->ignoreLayout)
+            continue;
         out.push_back(rt);
     }
     return out;
@@ -75,13 +76,15 @@ void HorizontalOrVerticalLayoutGroup::setLayoutChildren() {
         used += m.size;
         flexSum += m.flexible;
         AxisSizes c = childSizes(*children[i], cross, control[cross], expand[cross]);
-        sizes[i][cross] = control[cross] ? (c.flexible > 0 ? inner[cross] : std::min(c.size, inner[cross])) : c.size;
+        sizes[i][cross] =
+            control[cross] ? (c.flexible > 0 ? inner[cross] : std::min(c.size, inner[cross])) : c.size;
     }
     used += spacing * static_cast<float>(children.size() - 1);
     float free = inner[main] - used;
     float start = 0;
     if (free > 0 && flexSum > 0) {
-        for (std::size_t i = 0; i < children.size(); ++i) sizes[i][main] += free * flex[i] / flexSum;
+        for (std::size_t i = 0; i < children.size(); ++i)
+            sizes[i][main] += free * flex[i] / flexSum;
     } else if (free > 0) {
         start = free * alignMain;
     }

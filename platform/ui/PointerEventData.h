@@ -18,11 +18,11 @@ class Graphic;
 struct RaycastResult {
     Handle<SceneObject> object;
     Handle<ui::Graphic> graphic;
-    Handle<Canvas> canvas;   // the root canvas
-    int layer = 0;           // the element's object layer
-    int sortingOrder = 0;    // of its canvas
-    int depth = 0;           // drawing index inside its canvas (higher is in front)
-    float distance = 0;      // distance in front of the camera (world-space canvases), else 0
+    Handle<Canvas> canvas; // the root canvas
+    int layer = 0;         // the element's object layer
+    int sortingOrder = 0;  // of its canvas
+    int depth = 0;         // drawing index inside its canvas (higher is in front)
+    float distance = 0;    // distance in front of the camera (world-space canvases), else 0
     Vector2 screenPosition{0, 0};
 
     SceneObject* gameObject() const { return object.get(); }

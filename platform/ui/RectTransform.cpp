@@ -11,7 +11,9 @@
 namespace plat {
 
 namespace {
-Vector2 lerp2(Vector2 a, Vector2 b, Vector2 t) { return a + (b - a) * t; }
+Vector2 lerp2(Vector2 a, Vector2 b, Vector2 t) {
+    return a + (b - a) * t;
+}
 } // namespace
 
 // ---------------------------------------------------------------- values
@@ -47,12 +49,22 @@ void RectTransform::setSize(Vector2 size) {
     setSizeDelta(size - pSize * (anchorMax_ - anchorMin_));
 }
 
-Vector3 RectTransform::localScale() const { return transform().localScale(); }
-void RectTransform::setLocalScale(const Vector3& s) { transform().setLocalScale(s); }
-Quaternion RectTransform::localRotation() const { return transform().localRotation(); }
-void RectTransform::setLocalRotation(const Quaternion& q) { transform().setLocalRotation(q); }
+Vector3 RectTransform::localScale() const {
+    return transform().localScale();
+}
+void RectTransform::setLocalScale(const Vector3& s) {
+    transform().setLocalScale(s);
+}
+Quaternion RectTransform::localRotation() const {
+    return transform().localRotation();
+}
+void RectTransform::setLocalRotation(const Quaternion& q) {
+    transform().setLocalRotation(q);
+}
 
-void RectTransform::changed(bool sizeOrAnchors) { syncTransform(sizeOrAnchors); }
+void RectTransform::changed(bool sizeOrAnchors) {
+    syncTransform(sizeOrAnchors);
+}
 
 // ---------------------------------------------------------------- hierarchy
 
@@ -158,7 +170,8 @@ std::array<Vector3, 4> RectTransform::localCorners() const {
 std::array<Vector3, 4> RectTransform::worldCorners() const {
     Matrix4x4 m = localToWorld();
     auto c = localCorners();
-    for (auto& p : c) p = plat::transformPoint(m, p);
+    for (auto& p : c)
+        p = plat::transformPoint(m, p);
     return c;
 }
 

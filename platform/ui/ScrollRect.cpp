@@ -70,8 +70,10 @@ void ScrollRect::moveContentTo(Vector2 anchored) {
         if (!enabled[axis] || c.size()[axis] <= v.size()[axis]) continue;
         float delta = anchored[axis] - current[axis];
         float newMin = c.min()[axis] + delta, newMax = c.max()[axis] + delta;
-        if (newMin > v.min()[axis]) delta -= newMin - v.min()[axis];
-        else if (newMax < v.max()[axis]) delta += v.max()[axis] - newMax;
+        if (newMin > v.min()[axis])
+            delta -= newMin - v.min()[axis];
+        else if (newMax < v.max()[axis])
+            delta += v.max()[axis] - newMax;
         target[axis] = current[axis] + delta;
     }
     if (target == current) return;

@@ -17,7 +17,10 @@ class RectTransform;
 
 namespace plat::ui {
 
-class ScrollRect final : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+class ScrollRect final : public Component,
+                         public IBeginDragHandler,
+                         public IDragHandler,
+                         public IEndDragHandler,
                          public IScrollHandler {
 public:
     RectTransform* content() const { return content_.get(); }
@@ -33,7 +36,9 @@ public:
     float scrollSensitivity() const { return scrollSensitivity_; }
     void setScrollSensitivity(float s) { scrollSensitivity_ = s; }
 
-    Vector2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+    Vector2 normalizedPosition() const {
+        return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+    }
     void setNormalizedPosition(Vector2 p);
     float horizontalNormalizedPosition() const { return normalized(0); }
     void setHorizontalNormalizedPosition(float v) { setNormalized(0, v); }

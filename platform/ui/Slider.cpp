@@ -39,15 +39,21 @@ void Slider::set(float v, bool notify) {
     if (changed && notify) onValueChanged_.invoke(v);
 }
 
-void Slider::setValue(float v) { set(v, true); }
-void Slider::setValueWithoutNotify(float v) { set(v, false); }
+void Slider::setValue(float v) {
+    set(v, true);
+}
+void Slider::setValueWithoutNotify(float v) {
+    set(v, false);
+}
 
 float Slider::normalizedValue() const {
     if (max_ == min_) return 0.f;
     return clamp01((value_ - min_) / (max_ - min_));
 }
 
-void Slider::setNormalizedValue(float t) { setValue(min_ + (max_ - min_) * clamp01(t)); }
+void Slider::setNormalizedValue(float t) {
+    setValue(min_ + (max_ - min_) * clamp01(t));
+}
 
 void Slider::setFillRect(RectTransform* rt) {
     fill_ = rt;

@@ -2,6 +2,7 @@
 // Pictures for UI images. A SpriteTexture holds the pixels (RGBA, 8 bits per channel, top row
 // first); a Sprite is a rectangle of one texture with a pivot. Textures are shared and immutable
 // once handed to a sprite, except through `touch()`, which tells renderers to upload them again.
+#include "platform/image/Image.h"
 #include "platform/ui/Rect.h"
 
 #include <cstdint>
@@ -33,6 +34,16 @@ struct SpriteTexture {
         }
         return t;
     }
+    // The pixels of a decoded picture (8-bit formats; a float picture gives an empty texture).
+    static std::shared_ptr<SpriteTexture> fromImage(const Image& img) {
+        auto t = std::make_shared<SpriteTexture>();
+        Image rgba = toRGBA8(img);
+        if (rgba.empty()) return t;
+        t->width = rgba.width;
+        t->height = rgba.height;
+        t->rgba = std::move(rgba.pixels);
+        return t;
+    }
     bool valid() const {
         return width > 0 && height > 0 &&
                rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
@@ -42,7 +53,7 @@ struct SpriteTexture {
 
 struct Sprite {
     std::shared_ptr<SpriteTexture> texture;
-    Rect rect;               // in texture pixels, origin at the bottom-left corner
+    Rect rect;                 // in texture pixels, origin at the bottom-left corner
     Vector2 pivot{0.5f, 0.5f}; // normalised, in the rect
     std::string name;
 

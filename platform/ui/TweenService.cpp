@@ -29,9 +29,12 @@ Handle<TweenService> gCached;
 
 float applyEase(Ease e, float t) {
     switch (e) {
-    case Ease::Linear: return t;
-    case Ease::OutQuad: return t * (2.f - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2.f * t * t : -1.f + (4.f - 2.f * t) * t;
+    case Ease::Linear:
+        return t;
+    case Ease::OutQuad:
+        return t * (2.f - t);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2.f * t * t : -1.f + (4.f - 2.f * t) * t;
     }
     return t;
 }
@@ -60,7 +63,9 @@ TweenService& TweenService::current(World& w) {
     return *found;
 }
 
-TweenService& TweenService::current() { return current(World::current()); }
+TweenService& TweenService::current() {
+    return current(World::current());
+}
 
 bool TweenHandle::isActive() const {
     auto s = s_.lock();
@@ -96,8 +101,10 @@ TweenHandle TweenService::moveAnchored(RectTransform* target, Vector2 to, float 
     s->createdFrame = world().time().frameCount;
     s->onComplete = std::move(onComplete);
     s->options = options;
-    if (!target) s->done = true;
-    else tweens_.push_back(s);
+    if (!target)
+        s->done = true;
+    else
+        tweens_.push_back(s);
     return TweenHandle(s);
 }
 

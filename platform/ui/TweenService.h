@@ -51,8 +51,8 @@ public:
     static TweenService& current(World& w);
     static TweenService& current();
 
-    TweenHandle moveAnchored(RectTransform* target, Vector2 to, float duration, std::function<void()> onComplete = {},
-                             TweenOptions options = {});
+    TweenHandle moveAnchored(RectTransform* target, Vector2 to, float duration,
+                             std::function<void()> onComplete = {}, TweenOptions options = {});
     // Stops every tween of the target (without completing them); returns how many.
     int killTweensOf(const RectTransform* target, bool complete = false);
     std::size_t activeCount() const;

@@ -78,7 +78,7 @@ TEST_F(LocalizationTest, DeviceLocaleChoosesTheStartingLanguage) {
         const char* region;
     };
     const Case cases[] = {
-        {"fr_FR.UTF-8", "French", "FR"}, {"fr_CH", "French", "CH"},  {"de_DE.UTF-8@euro", "English", "DE"},
+        {"fr_FR.UTF-8", "French", "FR"},  {"fr_CH", "French", "CH"},  {"de_DE.UTF-8@euro", "English", "DE"},
         {"en_US.UTF-8", "English", "US"}, {"C.UTF-8", "English", ""}, {"", "English", ""},
     };
     for (const Case& c : cases) {
@@ -93,8 +93,11 @@ TEST_F(LocalizationTest, DeviceLocaleChoosesTheStartingLanguage) {
 
 TEST(TermTableTest, RejectsTablesWithoutNameCodeOrTerms) {
     const char* bad[] = {
-        "[]", R"({"code": "fr", "terms": {}})", R"({"language": "", "code": "fr", "terms": {}})",
-        R"({"language": "French", "terms": {}})", R"({"language": "French", "code": "fr", "terms": []})",
+        "[]",
+        R"({"code": "fr", "terms": {}})",
+        R"({"language": "", "code": "fr", "terms": {}})",
+        R"({"language": "French", "terms": {}})",
+        R"({"language": "French", "code": "fr", "terms": []})",
     };
     for (const char* json : bad) {
         SCOPED_TRACE(json);
@@ -118,12 +121,14 @@ TEST(ShippedTablesTest, EnglishAndFrenchHaveTheSameTerms) {
     EXPECT_EQ(en.language, "English");
     EXPECT_EQ(fr.code, "fr");
     std::vector<std::string> enTerms, frTerms;
-    for (auto& [k, v] : en.terms) enTerms.push_back(k);
-    for (auto& [k, v] : fr.terms) frTerms.push_back(k);
+    for (auto& [k, v] : en.terms)
+        enTerms.push_back(k);
+    for (auto& [k, v] : fr.terms)
+        frTerms.push_back(k);
     EXPECT_EQ(enTerms, frTerms);
-    for (const char* t : {"areyousurequit", "quitBtn", "Cancel", "AppParams/UseImperial", "AppParams/UseMetric",
-                          "tutorialV2/sportother", "tutorialV2/featureother", "TrackDetails/cantOpenPrivate",
-                          "Login/serverError", "FieldName"})
+    for (const char* t : {"areyousurequit", "quitBtn", "Cancel", "AppParams/UseImperial",
+                          "AppParams/UseMetric", "tutorialV2/sportother", "tutorialV2/featureother",
+                          "TrackDetails/cantOpenPrivate", "Login/serverError", "FieldName"})
         EXPECT_TRUE(en.terms.count(t)) << t;
 
     LocalizationManager& shipped = LocalizationManager::instance();

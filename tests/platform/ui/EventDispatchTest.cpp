@@ -15,7 +15,9 @@ namespace {
 using Names = std::vector<std::string>;
 
 // Records the events it receives, by kind.
-class Recorder : public Component, public IPointerDownHandler, public IPointerUpHandler,
+class Recorder : public Component,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
                  public IPointerClickHandler {
 public:
     std::vector<std::string> got;
@@ -51,7 +53,8 @@ TEST_F(EventDispatchTest, ClickOnAChildGoesToTheFirstHandlerUpTheChainAndRunsLis
     ui::Button* btn = button(root, "Btn", 100, 100, 200, 100);
     panel(btn->getComponent<RectTransform>(), "Icon", 10, 10, 50, 50);
     std::vector<std::string> order;
-    for (const char* n : {"a", "b", "c"}) btn->onClick().addListener([&order, n] { order.push_back(n); });
+    for (const char* n : {"a", "b", "c"})
+        btn->onClick().addListener([&order, n] { order.push_back(n); });
 
     SceneObject* clicked = vtest::ui::clickAt(h.world(), {120, 120}); // on the icon
     EXPECT_EQ(clicked, &btn->sceneObject());
@@ -221,7 +224,8 @@ TEST_F(EventDispatchTest, ClickPassedOnFromTheMaskBackwards) {
     for (auto& r : hits) {
         if (r.gameObject()->name() == "mask") fromMask = true;
         if (fromMask)
-            events::execute<IPointerClickHandler>(r.gameObject(), [&](IPointerClickHandler& hd) { hd.onPointerClick(d); });
+            events::execute<IPointerClickHandler>(r.gameObject(),
+                                                  [&](IPointerClickHandler& hd) { hd.onPointerClick(d); });
     }
     EXPECT_EQ(log, (Names{"ToolBoxBtn"}));
 }

@@ -78,7 +78,8 @@ TEST_F(LayoutTest, GridFillsRowsFromTheTopLeft) {
     g->cellSize = {50, 40};
     g->spacing = {10, 5};
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 5; ++i) cells.push_back(child("Cell" + std::to_string(i), 1, 1));
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(child("Cell" + std::to_string(i), 1, 1));
     Canvas::forceUpdateCanvases(h.world());
     // (200 + 10) / 60 = 3 columns.
     EXPECT_RECT_NEAR(screenRect(cells[0]), 100, 360, 50, 40);

@@ -54,10 +54,13 @@ TEST_F(RaycastTest, OnlyActiveEnabledTargetsAreHit) {
     panel(root, "Back", 0, 0, 400, 400);
     panel(root, "Inactive", 0, 0, 400, 400)->sceneObject().setActive(false);
     panel(root, "Disabled", 0, 0, 400, 400)->sceneObject().getComponent<ui::Image>()->setEnabled(false);
-    panel(root, "NotATarget", 0, 0, 400, 400)->sceneObject().getComponent<ui::Image>()->setRaycastTarget(false);
+    panel(root, "NotATarget", 0, 0, 400, 400)
+        ->sceneObject()
+        .getComponent<ui::Image>()
+        ->setRaycastTarget(false);
     RectTransform* label = createUiObject("Label", root);
     label->sceneObject().addComponent<ui::Text>("Hi"); // texts are targets too
-    createUiObject("Empty", root);                      // no graphic: nothing to hit
+    createUiObject("Empty", root);                     // no graphic: nothing to hit
     EXPECT_EQ(hitNames({10, 10}), (Names{"Back"}));
     EXPECT_EQ(hitNames({400, 300}), (Names{"Label", "Back"}));
 

@@ -23,8 +23,20 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheChildInItsParent) {
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {50, 30}, {440, 200, 50, 30}},
         {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {110, 55, 380, 190}},
         {"top strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, -5}, {0, 40}, {100, 205, 400, 40}},
-        {"split anchors, pivot at the lower left", {0.25f, 0}, {0.75f, 1}, {0, 0}, {5, 0}, {0, 0}, {205, 50, 200, 200}},
-        {"pivot at the lower right", {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 0}, {0, 0}, {60, 20}, {240, 150, 60, 20}},
+        {"split anchors, pivot at the lower left",
+         {0.25f, 0},
+         {0.75f, 1},
+         {0, 0},
+         {5, 0},
+         {0, 0},
+         {205, 50, 200, 200}},
+        {"pivot at the lower right",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {1, 0},
+         {0, 0},
+         {60, 20},
+         {240, 150, 60, 20}},
     };
     RectTransform* root = canvas("C");
     RectTransform* parent = panel(root, "Parent", 100, 50, 400, 200);
@@ -76,7 +88,7 @@ TEST_F(RectTransformTest, LocalScaleAndRotationTurnTheCorners) {
 
     rt->setLocalScale({1, 1, 1});
     rt->setLocalEulerAngles({0, 0, 90}); // counter-clockwise on the screen
-    auto c = rt->worldCorners(); // bottom-left, top-left, top-right, bottom-right of the element
+    auto c = rt->worldCorners();         // bottom-left, top-left, top-right, bottom-right of the element
     EXPECT_NEAR(c[0].x, 420.f, 1e-3f);
     EXPECT_NEAR(c[0].y, 250.f, 1e-3f);
     EXPECT_NEAR(c[2].x, 380.f, 1e-3f);
@@ -140,9 +152,10 @@ TEST_F(RectTransformTest, WorldSpaceCanvasReachesTheScreenOnlyThroughACamera) {
     EXPECT_FALSE(label->screenCorners());
 
     // A camera at the origin looking along z, 100 pixels per unit at any depth.
-    root->sceneObject().getComponent<Canvas>()->setWorldCamera([](const Vector3& p) -> std::optional<Vector3> {
-        if (p.z <= 0) return std::nullopt;
-        return Vector3{400 + 100 * p.x, 300 + 100 * p.y, p.z};
-    });
+    root->sceneObject().getComponent<Canvas>()->setWorldCamera(
+        [](const Vector3& p) -> std::optional<Vector3> {
+            if (p.z <= 0) return std::nullopt;
+            return Vector3{400 + 100 * p.x, 300 + 100 * p.y, p.z};
+        });
     EXPECT_RECT_NEAR(screenRect(label), 300, 250, 200, 100);
 }

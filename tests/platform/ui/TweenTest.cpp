@@ -31,7 +31,8 @@ protected:
         }
     }
     void lateUpdate() override {
-        if (world().time().frameCount == startedInFrame) positionAtEndOfThatFrame = target->anchoredPosition();
+        if (world().time().frameCount == startedInFrame)
+            positionAtEndOfThatFrame = target->anchoredPosition();
     }
 };
 

@@ -33,8 +33,8 @@ struct UiTest : ::testing::Test {
     }
 
     // An element with an image, its lower-left corner at (x, y) of the parent's lower-left corner.
-    plat::RectTransform* panel(plat::RectTransform* parent, const std::string& name, float x, float y, float w,
-                               float hgt) {
+    plat::RectTransform* panel(plat::RectTransform* parent, const std::string& name, float x, float y,
+                               float w, float hgt) {
         plat::RectTransform* rt = plat::createUiObject(name, parent);
         rt->setAnchors({0, 0}, {0, 0});
         rt->setPivot({0, 0});
@@ -48,7 +48,8 @@ struct UiTest : ::testing::Test {
 
     std::vector<std::string> hitNames(plat::Vector2 p) {
         std::vector<std::string> out;
-        for (auto& r : events().raycastAll(p)) out.push_back(r.gameObject()->name());
+        for (auto& r : events().raycastAll(p))
+            out.push_back(r.gameObject()->name());
         return out;
     }
 };
@@ -68,10 +69,10 @@ inline plat::Rect screenRect(const plat::RectTransform* rt) {
 } // namespace vtest
 
 #define EXPECT_RECT_NEAR(actual, ex, ey, ew, eh)                                                             \
-    do {                                                                                                      \
-        plat::Rect r_ = (actual);                                                                             \
-        EXPECT_NEAR(r_.x, (ex), 1e-3f);                                                                       \
-        EXPECT_NEAR(r_.y, (ey), 1e-3f);                                                                       \
-        EXPECT_NEAR(r_.width, (ew), 1e-3f);                                                                   \
-        EXPECT_NEAR(r_.height, (eh), 1e-3f);                                                                  \
+    do {                                                                                                     \
+        plat::Rect r_ = (actual);                                                                            \
+        EXPECT_NEAR(r_.x, (ex), 1e-3f);                                                                      \
+        EXPECT_NEAR(r_.y, (ey), 1e-3f);                                                                      \
+        EXPECT_NEAR(r_.width, (ew), 1e-3f);                                                                  \
+        EXPECT_NEAR(r_.height, (eh), 1e-3f);                                                                 \
     } while (0)

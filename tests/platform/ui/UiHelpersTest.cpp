@@ -1,7 +1,7 @@
+#include "tests/support/ui/UiHelpers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "tests/platform/ui/UiFixture.h"
-#include "tests/support/ui/UiHelpers.h"
 
 using namespace plat;
 

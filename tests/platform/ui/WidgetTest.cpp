@@ -204,3 +204,14 @@ TEST_F(WidgetTest, ScrollViewNormalisedPositionDragAndWheel) {
     EXPECT_NEAR(content->anchoredPosition().x, 0.f, 1e-3f);
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.f);
 }
+
+TEST(SpriteTest, TextureFromADecodedPictureKeepsItsPixels) {
+    Image gray(2, 1, PixelFormat::Gray8);
+    gray.pixels = {10, 200};
+    auto tex = SpriteTexture::fromImage(gray);
+    ASSERT_TRUE(tex->valid());
+    EXPECT_EQ(tex->rgba, (std::vector<std::uint8_t>{10, 10, 10, 255, 200, 200, 200, 255}));
+    auto sprite = Sprite::create(tex, {0, 0});
+    EXPECT_EQ(sprite->size(), Vector2(2, 1));
+    EXPECT_FALSE(SpriteTexture::fromImage(Image(1, 1, PixelFormat::R32F))->valid());
+}

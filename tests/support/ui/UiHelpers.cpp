@@ -52,13 +52,14 @@ bool click(SceneObject* element) {
     d.pointerCurrentRaycast.object = element;
     d.pointerPressRaycast = d.pointerCurrentRaycast;
     Handle<SceneObject> target(element);
-    SceneObject* pressed =
-        events::executeHierarchy<IPointerDownHandler>(element, [&](IPointerDownHandler& h) { h.onPointerDown(d); });
+    SceneObject* pressed = events::executeHierarchy<IPointerDownHandler>(
+        element, [&](IPointerDownHandler& h) { h.onPointerDown(d); });
     if (pressed) events::execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.onPointerUp(d); });
     if (!target) return false;
     Handle<SceneObject> clicked(events::getEventHandler<IPointerClickHandler>(target.get()));
     if (!clicked) return false;
-    events::execute<IPointerClickHandler>(clicked.get(), [&](IPointerClickHandler& h) { h.onPointerClick(d); });
+    events::execute<IPointerClickHandler>(clicked.get(),
+                                          [&](IPointerClickHandler& h) { h.onPointerClick(d); });
     return true;
 }
 
@@ -87,7 +88,8 @@ void tapAt(SceneHarness& h, Vector2 p, bool touch) {
 
 std::vector<std::string> visibleCanvases(World& w) {
     std::vector<std::string> out;
-    for (Canvas* c : Canvas::canvasesInDrawOrder(w)) out.push_back(c->sceneObject().name());
+    for (Canvas* c : Canvas::canvasesInDrawOrder(w))
+        out.push_back(c->sceneObject().name());
     return out;
 }
 
@@ -114,9 +116,12 @@ std::string quoted(const std::string& s) {
 
 const char* modeName(RenderMode m) {
     switch (m) {
-    case RenderMode::ScreenSpaceOverlay: return "overlay";
-    case RenderMode::ScreenSpaceCamera: return "camera";
-    case RenderMode::WorldSpace: return "world";
+    case RenderMode::ScreenSpaceOverlay:
+        return "overlay";
+    case RenderMode::ScreenSpaceCamera:
+        return "camera";
+    case RenderMode::WorldSpace:
+        return "world";
     }
     return "?";
 }
@@ -127,8 +132,8 @@ void dump(const SceneObject& o, int depth, bool includeInactive, std::string& ou
     for (Component* c : o.getComponents<Component>()) {
         std::string off = c->enabled() ? "" : " (disabled)";
         if (auto* v = dynamic_cast<Canvas*>(c))
-            parts.push_back(fmt::format("Canvas {} sort={} scale={}{}", modeName(v->renderMode()), v->sortingOrder(),
-                                        num(v->scaleFactor()), off));
+            parts.push_back(fmt::format("Canvas {} sort={} scale={}{}", modeName(v->renderMode()),
+                                        v->sortingOrder(), num(v->scaleFactor()), off));
         else if (auto* v = dynamic_cast<plat::ui::Image*>(c))
             parts.push_back(fmt::format("Image{}{}", v->sprite() ? " sprite" : "", off));
         else if (auto* v = dynamic_cast<plat::ui::Text*>(c))
@@ -140,7 +145,8 @@ void dump(const SceneObject& o, int depth, bool includeInactive, std::string& ou
         else if (auto* v = dynamic_cast<plat::ui::Slider*>(c))
             parts.push_back(fmt::format("Slider {}{}", num(v->value()), off));
         else if (auto* v = dynamic_cast<plat::ui::InputField*>(c))
-            parts.push_back(fmt::format("InputField {}{}{}", quoted(v->text()), v->isFocused() ? " focused" : "", off));
+            parts.push_back(
+                fmt::format("InputField {}{}{}", quoted(v->text()), v->isFocused() ? " focused" : "", off));
         else if (auto* v = dynamic_cast<plat::ui::Dropdown*>(c))
             parts.push_back(fmt::format("Dropdown {}{}", v->value(), off));
         else if (dynamic_cast<plat::ui::ScrollRect*>(c))
@@ -165,7 +171,8 @@ void dump(const SceneObject& o, int depth, bool includeInactive, std::string& ou
     }
     if (!parts.empty()) {
         line += " [";
-        for (std::size_t i = 0; i < parts.size(); ++i) line += (i ? ", " : "") + parts[i];
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            line += (i ? ", " : "") + parts[i];
         line += "]";
     }
     if (auto* rt = o.getComponent<RectTransform>())
@@ -179,7 +186,8 @@ void dump(const SceneObject& o, int depth, bool includeInactive, std::string& ou
         }
     out += line;
     out += '\n';
-    for (std::size_t i = 0; i < o.childCount(); ++i) dump(*o.child(i), depth + 1, includeInactive, out);
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        dump(*o.child(i), depth + 1, includeInactive, out);
 }
 
 } // namespace
