@@ -105,7 +105,7 @@ struct Collector {
 
 // The screen quad and mean camera distance of a rectangle drawn with matrix `m`.
 std::optional<std::pair<std::array<Vector2, 4>, float>> project(const Canvas& canvas, const Matrix4x4& m,
-                                                                const Rect& r) {
+                                                                const ui::Rect& r) {
     const Vector3 local[4] = {{r.x, r.y, 0}, {r.x, r.yMax(), 0}, {r.xMax(), r.yMax(), 0}, {r.xMax(), r.y, 0}};
     std::array<Vector2, 4> q;
     float z = 0;
@@ -118,12 +118,12 @@ std::optional<std::pair<std::array<Vector2, 4>, float>> project(const Canvas& ca
     return std::make_pair(q, z * 0.25f);
 }
 
-void visit(SceneObject& o, RectTransform& rt, const Matrix4x4* parentM, const Rect& parentRect,
+void visit(SceneObject& o, RectTransform& rt, const Matrix4x4* parentM, const ui::Rect& parentRect,
            Collector& col) {
     if (parentM)
         if (Canvas* nested = o.getComponent<Canvas>(); nested && !nested->enabled()) return;
     Matrix4x4 m = parentM ? *parentM * rt.localMatrixIn(parentRect) : rt.localToWorld();
-    Rect r = parentM ? rt.rectIn(parentRect) : rt.rect();
+    ui::Rect r = parentM ? rt.rectIn(parentRect) : rt.rect();
     std::optional<std::pair<std::array<Vector2, 4>, float>> quad;
     bool projected = false;
     auto getQuad = [&]() -> const std::optional<std::pair<std::array<Vector2, 4>, float>>& {
@@ -179,7 +179,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vector2 point) const {
             distance = p->z;
         }
         Collector col{point, c, index++, distance, 0, &hits};
-        visit(c->sceneObject(), *rt, nullptr, Rect{}, col);
+        visit(c->sceneObject(), *rt, nullptr, ui::Rect{}, col);
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         if (a.canvasIndex != b.canvasIndex) {

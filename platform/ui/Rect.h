@@ -1,8 +1,8 @@
 #pragma once
-// A 2D rectangle: lower-left corner and size (y grows upwards, as on the screen of the UI).
+// A 2D rectangle of the UI: lower-left corner and size (y grows upwards, as on the screen).
 #include "platform/math/MathTypes.h"
 
-namespace plat {
+namespace plat::ui {
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
@@ -26,4 +26,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-} // namespace plat
+} // namespace plat::ui

@@ -87,7 +87,7 @@ const Canvas* RectTransform::screenRootCanvas() const {
 
 // ---------------------------------------------------------------- geometry
 
-Rect RectTransform::rectIn(const Rect& parentRect) const {
+ui::Rect RectTransform::rectIn(const ui::Rect& parentRect) const {
     if (const Canvas* c = screenRootCanvas()) {
         Vector2 s = c->screenSizeInUnits();
         return {-0.5f * s.x, -0.5f * s.y, s.x, s.y};
@@ -96,12 +96,12 @@ Rect RectTransform::rectIn(const Rect& parentRect) const {
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-Rect RectTransform::rect() const {
+ui::Rect RectTransform::rect() const {
     RectTransform* p = parentRectTransform();
-    return rectIn(p ? p->rect() : Rect{});
+    return rectIn(p ? p->rect() : ui::Rect{});
 }
 
-Vector3 RectTransform::localPositionIn(const Rect& parentRect) const {
+Vector3 RectTransform::localPositionIn(const ui::Rect& parentRect) const {
     Vector2 ref = parentRect.min() + parentRect.size() * lerp2(anchorMin_, anchorMax_, pivot_);
     Vector2 p = ref + anchoredPosition_;
     return {p.x, p.y, transform().localPosition().z};
@@ -109,16 +109,16 @@ Vector3 RectTransform::localPositionIn(const Rect& parentRect) const {
 
 Vector3 RectTransform::localPosition() const {
     RectTransform* p = parentRectTransform();
-    return localPositionIn(p ? p->rect() : Rect{});
+    return localPositionIn(p ? p->rect() : ui::Rect{});
 }
 
-Matrix4x4 RectTransform::localMatrixIn(const Rect& parentRect) const {
+Matrix4x4 RectTransform::localMatrixIn(const ui::Rect& parentRect) const {
     return trs(localPositionIn(parentRect), localRotation(), localScale());
 }
 
 void RectTransform::setLocalPosition(const Vector3& p) {
     RectTransform* parent = parentRectTransform();
-    Rect pr = parent ? parent->rect() : Rect{};
+    ui::Rect pr = parent ? parent->rect() : ui::Rect{};
     Vector2 ref = pr.min() + pr.size() * lerp2(anchorMin_, anchorMax_, pivot_);
     anchoredPosition_ = Vector2{p.x, p.y} - ref;
     Vector3 lp = transform().localPosition();
@@ -137,7 +137,7 @@ Matrix4x4 RectTransform::localToWorld() const {
     if (const Canvas* c = sceneObject().getComponent<Canvas>(); c && c->isRootCanvas())
         return transform().localToWorldMatrix(); // a world-space root: placed in the 3D scene
     if (RectTransform* p = parentRectTransform()) return p->localToWorld() * localMatrixIn(p->rect());
-    Matrix4x4 local = localMatrixIn(Rect{});
+    Matrix4x4 local = localMatrixIn(ui::Rect{});
     if (Transform* pt = transform().parent()) return pt->localToWorldMatrix() * local;
     return local;
 }
@@ -162,7 +162,7 @@ void RectTransform::setPosition(const Vector3& worldPos) {
 }
 
 std::array<Vector3, 4> RectTransform::localCorners() const {
-    Rect r = rect();
+    ui::Rect r = rect();
     return {Vector3{r.x, r.y, 0}, Vector3{r.x, r.yMax(), 0}, Vector3{r.xMax(), r.yMax(), 0},
             Vector3{r.xMax(), r.y, 0}};
 }

@@ -53,13 +53,13 @@ public:
     void setPosition(const Vector3& world);
 
     // The rectangle in its own space (the pivot is the origin).
-    Rect rect() const;
+    ui::Rect rect() const;
     float width() const { return rect().width; }
     float height() const { return rect().height; }
     // The same, given the parent's rectangle (for traversals that carry it down).
-    Rect rectIn(const Rect& parentRect) const;
-    Vector3 localPositionIn(const Rect& parentRect) const;
-    Matrix4x4 localMatrixIn(const Rect& parentRect) const;
+    ui::Rect rectIn(const ui::Rect& parentRect) const;
+    Vector3 localPositionIn(const ui::Rect& parentRect) const;
+    Matrix4x4 localMatrixIn(const ui::Rect& parentRect) const;
 
     // Own space to world space.
     Matrix4x4 localToWorld() const;

@@ -53,7 +53,7 @@ struct SpriteTexture {
 
 struct Sprite {
     std::shared_ptr<SpriteTexture> texture;
-    Rect rect;                 // in texture pixels, origin at the bottom-left corner
+    ui::Rect rect;             // in texture pixels, origin at the bottom-left corner
     Vector2 pivot{0.5f, 0.5f}; // normalised, in the rect
     std::string name;
 
@@ -62,12 +62,12 @@ struct Sprite {
     // A sprite of the whole texture.
     static std::shared_ptr<Sprite> create(std::shared_ptr<SpriteTexture> tex, Vector2 pivot = {0.5f, 0.5f}) {
         auto s = std::make_shared<Sprite>();
-        if (tex) s->rect = Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height));
+        if (tex) s->rect = ui::Rect(0, 0, static_cast<float>(tex->width), static_cast<float>(tex->height));
         s->texture = std::move(tex);
         s->pivot = pivot;
         return s;
     }
-    static std::shared_ptr<Sprite> create(std::shared_ptr<SpriteTexture> tex, Rect rect, Vector2 pivot) {
+    static std::shared_ptr<Sprite> create(std::shared_ptr<SpriteTexture> tex, ui::Rect rect, Vector2 pivot) {
         auto s = std::make_shared<Sprite>();
         s->texture = std::move(tex);
         s->rect = rect;

@@ -8,7 +8,7 @@ namespace {
 struct AnchorCase {
     const char* what;
     Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
-    Rect expected; // on the screen
+    ui::Rect expected; // on the screen
 };
 
 struct RectTransformTest : vtest::UiTest {};
@@ -129,14 +129,14 @@ TEST_F(RectTransformTest, CentreOfATargetFromItsPivotLandsAHighlightOnIt) {
     RectTransform* focus = createUiObject("focus", overlay);
 
     Vector2 p = target->pivot();
-    Rect tr = target->rect();
+    ui::Rect tr = target->rect();
     Vector3 centre = target->transformPoint({(0.5f - p.x) * tr.width, (0.5f - p.y) * tr.height, 0});
     focus->setLocalPosition(overlay->inverseTransformPoint(centre));
     focus->setLocalScale({1, 1, 1});
     focus->setSizeDelta(tr.size() + Vector2{5, 5});
 
-    Rect t = screenRect(target);
-    Rect f = screenRect(focus);
+    ui::Rect t = screenRect(target);
+    ui::Rect f = screenRect(focus);
     EXPECT_NEAR(f.center().x, t.center().x, 1e-3f);
     EXPECT_NEAR(f.center().y, t.center().y, 1e-3f);
     EXPECT_NEAR(f.width, t.width + 5 * 1.5f, 1e-3f);

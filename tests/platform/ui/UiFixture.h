@@ -55,7 +55,7 @@ struct UiTest : ::testing::Test {
 };
 
 // The bounding rectangle of an element on the screen.
-inline plat::Rect screenRect(const plat::RectTransform* rt) {
+inline plat::ui::Rect screenRect(const plat::RectTransform* rt) {
     auto q = rt->screenCorners();
     if (!q) return {};
     plat::Vector2 mn = (*q)[0], mx = (*q)[0];
@@ -63,14 +63,14 @@ inline plat::Rect screenRect(const plat::RectTransform* rt) {
         mn = glm::min(mn, p);
         mx = glm::max(mx, p);
     }
-    return plat::Rect::fromMinMax(mn, mx);
+    return plat::ui::Rect::fromMinMax(mn, mx);
 }
 
 } // namespace vtest
 
 #define EXPECT_RECT_NEAR(actual, ex, ey, ew, eh)                                                             \
     do {                                                                                                     \
-        plat::Rect r_ = (actual);                                                                            \
+        plat::ui::Rect r_ = (actual);                                                                        \
         EXPECT_NEAR(r_.x, (ex), 1e-3f);                                                                      \
         EXPECT_NEAR(r_.y, (ey), 1e-3f);                                                                      \
         EXPECT_NEAR(r_.width, (ew), 1e-3f);                                                                  \
