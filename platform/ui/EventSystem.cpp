@@ -209,9 +209,16 @@ bool EventSystem::isPointerOverUI(Vector2 p) const {
     return !raycastAll(p).empty();
 }
 
+namespace {
+// A desktop turns the mouse into touches for the globe; the UI follows the mouse itself there.
+bool mouseDrivesUi(const Input& in) {
+    return in.mousePresent() && !in.touchSupported();
+}
+} // namespace
+
 bool EventSystem::isPointerOverUI() const {
     Input& in = world().input();
-    if (in.touchCount() > 0) return isPointerOverUI(in.touch(0).position);
+    if (!mouseDrivesUi(in) && in.touchCount() > 0) return isPointerOverUI(in.touch(0).position);
     if (in.mousePresent()) return isPointerOverUI(in.mousePosition());
     return false;
 }
@@ -346,7 +353,7 @@ SceneObject* EventSystem::scroll(Vector2 pos, Vector2 delta) {
 
 void EventSystem::processInput() {
     Input& in = world().input();
-    if (in.touchCount() > 0) {
+    if (!mouseDrivesUi(in) && in.touchCount() > 0) {
         std::vector<Touch> touches = in.touches();
         for (const Touch& t : touches) {
             switch (t.phase) {

@@ -4,7 +4,9 @@
 //
 // Every frame, right after the input snapshot, it runs the layout pass and turns the frame's
 // touches (or, without touches, the left mouse button) into pointer down, up, click and drag
-// events; the mouse wheel becomes scroll events. Afterwards, before rendering, it runs the layout
+// events; the mouse wheel becomes scroll events. Where the input has a mouse but no touch screen
+// (a desktop window, whose touches are made up from the mouse for the globe gestures), the mouse
+// alone drives the UI. Afterwards, before rendering, it runs the layout
 // pass again so that what is drawn matches this frame's changes.
 //
 // Dispatch rules: pointer down goes to the first handler up the parent chain of the front-most
@@ -95,7 +97,8 @@ public:
     // Every element under a screen point, front to back: graphics that are active, enabled, marked
     // as ray-cast targets, inside their rectangle and inside every clipping mask above them.
     std::vector<RaycastResult> raycastAll(Vector2 screenPoint) const;
-    // Whether any UI element lies under the current pointer (the first finger, else the mouse).
+    // Whether any UI element lies under the current pointer: the first finger, else the mouse (the
+    // mouse on a desktop without a touch screen).
     bool isPointerOverUI() const;
     bool isPointerOverUI(Vector2 screenPoint) const;
 
@@ -114,7 +117,7 @@ public:
 
     // Whether the frame's input is read (on by default).
     void setProcessInput(bool on) { processInput_ = on; }
-    // Reads this frame's touches, or without touches the mouse, and dispatches the events.
+    // Reads this frame's touches or mouse (see above) and dispatches the events.
     void processInput();
 
     // Pointer events from code, at screen points. pointerUp returns the object that got the click.

@@ -123,6 +123,36 @@ TEST_F(EventDispatchTest, MouseAndTouchInputReachButtonsThroughTheFrame) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+// A desktop window turns the wheel into a two-finger pinch about the pointer for the globe; those
+// fingers must not press the UI, and the wheel itself scrolls what is under the pointer.
+TEST_F(EventDispatchTest, MadeUpFingersOfADesktopDoNotPressTheUi) {
+    RectTransform* root = canvas("C");
+    std::vector<std::string> log;
+    button(root, "Left", 0, 0, 100, 100, &log);
+    button(root, "Right", 200, 0, 100, 100, &log);
+    RectTransform* view = panel(root, "View", 400, 0, 100, 100);
+    auto* scroll = view->sceneObject().addComponent<ui::ScrollRect>();
+    RectTransform* content = createUiObject("Content", view);
+    content->setSizeDelta({100, 500});
+    scroll->setContent(content);
+    Input& in = h.world().input();
+    in.setMousePosition({150, 50});
+    in.addScroll({0, 1});
+    in.setFingers({{0, {50, 50}}, {1, {250, 50}}});
+    h.step();
+    in.setFingers({});
+    h.step(2);
+    EXPECT_TRUE(log.empty());
+
+    in.setMousePosition({450, 50});
+    in.addScroll({0, -1});
+    in.setFingers({{0, {390, 50}}, {1, {510, 50}}});
+    h.step();
+    in.setFingers({});
+    h.step();
+    EXPECT_NEAR(content->anchoredPosition().y, 20.f, 1e-3f); // one wheel step down
+}
+
 TEST_F(EventDispatchTest, DragPastTheThresholdScrollsAndCancelsTheButtonClick) {
     RectTransform* root = canvas("C");
     RectTransform* view = panel(root, "Scroll View", 100, 100, 200, 200);

@@ -120,9 +120,13 @@ TEST_F(RaycastTest, PointerOverUiFollowsTheFirstFingerOrTheMouse) {
     in.setMousePosition({50, 50});
     h.step();
     EXPECT_TRUE(events().isPointerOverUI());
+    // A desktop makes up fingers from the mouse (a pinch about it): the mouse still counts.
     in.setFingers({{3, {500, 500}}});
     h.step();
-    EXPECT_FALSE(events().isPointerOverUI()); // the finger wins over the mouse
+    EXPECT_TRUE(events().isPointerOverUI());
+    in.setTouchSupported(true); // on a touch screen the finger wins over the mouse
+    h.step();
+    EXPECT_FALSE(events().isPointerOverUI());
     in.setFingers({});
     h.step(2);
     EXPECT_TRUE(events().isPointerOverUI());

@@ -73,6 +73,7 @@ SceneObject* clickAt(World& w, Vector2 p) {
 void tapAt(SceneHarness& h, Vector2 p, bool touch) {
     Input& in = h.world().input();
     if (touch) {
+        in.setTouchSupported(true); // a touch screen: fingers drive the UI even with a mouse
         in.setFingers({{0, p}});
         h.step();
         in.setFingers({});

@@ -27,8 +27,8 @@ bool click(plat::SceneObject* element);
 // once; returns the object that got the click, or null.
 plat::SceneObject* clickAt(plat::World& w, plat::Vector2 screenPoint);
 
-// The same through the frame's input: the mouse (or finger 0) goes down at the point for one
-// frame and up in the next.
+// The same through the frame's input: the mouse (or finger 0, which marks the input as a touch
+// screen) goes down at the point for one frame and up in the next.
 void tapAt(SceneHarness& h, plat::Vector2 screenPoint, bool touch = false);
 
 // Active, enabled root canvases back to front, by object name.
