@@ -25,7 +25,8 @@ std::string doubleText15(double v);
 
 std::string intText(std::int64_t v);
 
-// Fixed-point text with exactly `decimals` digits after the point (rounded), e.g. ("F2", 1.005f).
+// Fixed-point text with exactly `decimals` digits after the point, rounded: fixedText(3.14159, 2) is
+// "3.14". A negative value that rounds to zero reads without its sign.
 std::string fixedText(double v, int decimals);
 
 // Parsing accepts surrounding white space (space, tab, CR, LF, VT, FF), one leading "+" or "-",
