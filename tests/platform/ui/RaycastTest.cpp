@@ -1,6 +1,8 @@
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiCameraProjection.h"
 #include "tests/platform/ui/UiFixture.h"
 
 using namespace plat;
@@ -130,4 +132,18 @@ TEST_F(RaycastTest, PointerOverUiFollowsTheFirstFingerOrTheMouse) {
     in.setFingers({});
     h.step(2);
     EXPECT_TRUE(events().isPointerOverUI());
+}
+
+TEST_F(RaycastTest, MainCameraProjectsWorldSpaceCanvases) {
+    auto* camObj = SceneObject::create("Main Camera");
+    auto* cam = camObj->addComponent<Camera>(); // at the origin, looking along +z
+    RectTransform* marker = canvas("Marker", 0, 1.f, RenderMode::WorldSpace);
+    marker->transform().setPosition({0, 0, 10});
+    marker->setSizeDelta({1, 1});
+    marker->sceneObject().addComponent<ui::Image>();
+    events().setWorldCamera(mainCameraProjection(h.world()));
+    Vector3 centre = cam->worldToScreenPoint({0, 0, 10});
+    EXPECT_EQ(hitNames({centre.x, centre.y}), (Names{"Marker"}));
+    camObj->transform().setRotation(euler({0, 180, 0})); // turned away: the marker is behind it
+    EXPECT_EQ(hitNames({centre.x, centre.y}), (Names{}));
 }
