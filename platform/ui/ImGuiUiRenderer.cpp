@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -123,6 +124,13 @@ struct ImGuiUiRenderer::Impl {
 
     Impl(World& w, Options o) : world(w), options(std::move(o)) {}
 
+    // GL is touched only while the world draws through a GPU backend, whose context is current in
+    // the UI phase.
+    bool gpuAttached() const {
+        RenderSystem* rs = RenderSystem::find(world);
+        return rs && rs->backend() && rs->backend()->hasGpu();
+    }
+
     bool setUpGl();
     void releaseGl();
     ImTextureID textureFor(const std::shared_ptr<SpriteTexture>& tex);
@@ -170,7 +178,7 @@ ImGuiUiRenderer::ImGuiUiRenderer(World& world, Options options)
 
 ImGuiUiRenderer::~ImGuiUiRenderer() {
     impl_->world.removeFrameHook(impl_->hook);
-    impl_->releaseGl();
+    if (impl_->gpuAttached()) impl_->releaseGl(); // else the context is gone with its target
     ImGui::DestroyContext(impl_->context);
 }
 
@@ -189,7 +197,8 @@ const std::vector<std::string>& ImGuiUiRenderer::lastTexts() const {
 void ImGuiUiRenderer::renderFrame() {
     Impl& m = *impl_;
     ContextScope scope(m.context);
-    if (m.options.gpu && !m.glTried) m.glReady = m.setUpGl();
+    const bool gpu = m.options.gpu && m.gpuAttached();
+    if (gpu && !m.glTried) m.glReady = m.setUpGl();
     ImGuiIO& io = ImGui::GetIO();
     const Screen& screen = m.world.screen();
     io.DisplaySize =
@@ -204,7 +213,7 @@ void ImGuiUiRenderer::renderFrame() {
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     m.stats.vertices = data ? data->TotalVtxCount : 0;
-    if (m.options.gpu && m.glReady && data) m.draw(data);
+    if (gpu && m.glReady && data) m.draw(data);
 }
 
 void ImGuiUiRenderer::Impl::build() {
@@ -260,7 +269,7 @@ void ImGuiUiRenderer::Impl::visit(SceneObject& o, RectTransform& rt, const Matri
                 // Texture rows run top down; the sprite rectangle counts from the bottom.
                 float u0 = sprite->rect.x / tw, u1 = sprite->rect.xMax() / tw;
                 float vTop = (th - sprite->rect.yMax()) / th, vBottom = (th - sprite->rect.y) / th;
-                ImTextureID id = options.gpu ? textureFor(sprite->texture) : nullptr;
+                ImTextureID id = glReady ? textureFor(sprite->texture) : nullptr;
                 list->AddImageQuad(id, q[0], q[1], q[2], q[3], ImVec2(u0, vBottom), ImVec2(u0, vTop),
                                    ImVec2(u1, vTop), ImVec2(u1, vBottom), col);
                 ++stats.images;

@@ -9,8 +9,9 @@
 // ImGui widgets, so no text ever becomes a format or an ImGui identifier. The font is DejaVu Sans
 // with Latin-1, Latin Extended-A/B and common punctuation glyphs.
 //
-// Without `gpu` the draw lists are built but nothing is sent to GL (tests, null backends). With it,
-// a GL 3.3 context must be current whenever the hook runs and when the renderer is destroyed.
+// The draw lists are always built; they are drawn with GL only with `gpu` and while the world draws
+// through a GPU render backend (whose GL 3.3 context is current in the UI phase). Destroy the
+// renderer before its world, and before detaching the render target to free its GL objects.
 // Main thread only.
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +38,7 @@ public:
     struct Options {
         std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         float fontPixels = 32.f;        // glyph size in the atlas; texts of any size are drawn from it
-        bool gpu = true;                // draw into the current GL framebuffer
+        bool gpu = true;                // draw into the frame's GL framebuffer when there is one
         float caretBlinkSeconds = 0.5f; // 0: the caret does not blink
     };
 
