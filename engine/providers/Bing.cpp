@@ -1,16 +1,16 @@
 #include "engine/providers/Bing.h"
 
 #include "engine/providers/BingElevationOnlyProvider.h"
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/TileUtils.h"
 
 #include <nlohmann/json.hpp>
 
 Bing::Bing()
-    : BingKey(providerKey(ProviderKey::AerialImageryKey)),
+    : BingKey(plat::HostSettings::shared().value(plat::SettingKey::AerialImageryKey)),
       elevationServerUrl(BingElevationOnlyProvider::defaultElevationServerUrl()),
-      imagerySubServerUrl(providerHostBase(ProviderHost::AerialTiles) + "/tiles/a{quadkey}.jpeg?g=3986") {}
+      imagerySubServerUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::AerialTiles) + "/tiles/a{quadkey}.jpeg?g=3986") {}
 
 std::string Bing::getTileImageUrl(const GoogleTile& tile) {
     std::string url = imagerySubServerUrl;
@@ -25,7 +25,7 @@ std::string Bing::getTileElevationUrl(const GoogleTile& tile) {
 }
 
 std::string Bing::metadataUrl() const {
-    std::string base = providerHostBase(ProviderHost::AerialRest) + "/REST/v1/Imagery/Metadata/Aerial?key=";
+    std::string base = plat::HostSettings::shared().baseUrl(plat::HostRole::AerialRest) + "/REST/v1/Imagery/Metadata/Aerial?key=";
     return base + ProviderUrl::secretOverHttps(BingKey, base, "Aerial imagery metadata");
 }
 

@@ -1,15 +1,15 @@
 #include "engine/providers/BingElevationOnlyProvider.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/TileUtils.h"
 #include "platform/text/NumberText.h"
 
 BingElevationOnlyProvider::BingElevationOnlyProvider()
-    : BingKey(providerKey(ProviderKey::AerialImageryKey)), elevationServerUrl(defaultElevationServerUrl()) {}
+    : BingKey(plat::HostSettings::shared().value(plat::SettingKey::AerialImageryKey)), elevationServerUrl(defaultElevationServerUrl()) {}
 
 std::string BingElevationOnlyProvider::defaultElevationServerUrl() {
-    return providerHostBase(ProviderHost::AerialRest) + "/REST/v1/Elevation/";
+    return plat::HostSettings::shared().baseUrl(plat::HostRole::AerialRest) + "/REST/v1/Elevation/";
 }
 
 std::string BingElevationOnlyProvider::elevationUrl(const std::string& server, const GoogleTile& tile, int n,

@@ -1,6 +1,6 @@
 #include "engine/providers/IGNESImageryProvider.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
 
@@ -10,11 +10,11 @@ constexpr const char* kQuery = "&style=default&tilematrixset=GoogleMapsCompatibl
 }
 
 IGNESImageryProvider::IGNESImageryProvider()
-    : baseUrl(providerHostBase(ProviderHost::SpanishWmts) + "/wmts/mapa-raster?layer=MTN") {}
+    : baseUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::SpanishWmts) + "/wmts/mapa-raster?layer=MTN") {}
 
 std::string IGNESImageryProvider::base() const {
     if (ignLayer == IGNESLayers::sat)
-        return providerHostBase(ProviderHost::SpanishWmts) + "/wmts/pnoa-ma?layer=OI.OrthoimageCoverage";
+        return plat::HostSettings::shared().baseUrl(plat::HostRole::SpanishWmts) + "/wmts/pnoa-ma?layer=OI.OrthoimageCoverage";
     return baseUrl;
 }
 

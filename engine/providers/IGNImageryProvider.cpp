@@ -1,10 +1,10 @@
 #include "engine/providers/IGNImageryProvider.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
 
-IGNImageryProvider::IGNImageryProvider() : apiKey(providerKey(ProviderKey::FrenchWmtsKey)) {}
+IGNImageryProvider::IGNImageryProvider() : apiKey(plat::HostSettings::shared().value(plat::SettingKey::FrenchWmtsKey)) {}
 
 std::string IGNImageryProvider::layerName(IGNMapStyle style) {
     switch (style) {
@@ -17,7 +17,7 @@ std::string IGNImageryProvider::layerName(IGNMapStyle style) {
 void IGNImageryProvider::start() { ressourceName = layerName(mapStyle); }
 
 std::string IGNImageryProvider::prefix() const {
-    std::string base = providerHostBase(ProviderHost::FrenchWmts);
+    std::string base = plat::HostSettings::shared().baseUrl(plat::HostRole::FrenchWmts);
     return base + "/" + ProviderUrl::secretOverHttps(apiKey, base, "IGNImageryProvider") +
            "/geoportail/wmts?service=WMTS&request=GetTile&version=1.0.0&tilematrixset=" + tilematrixset;
 }

@@ -1,12 +1,12 @@
 #include "engine/providers/MapBoxCustomStyleProvider.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
 
 MapBoxCustomStyleProvider::MapBoxCustomStyleProvider()
-    : serverUrl(providerHostBase(ProviderHost::MapTileService) + "/v4/"),
-      access_token(providerKey(ProviderKey::MapTileToken)) {}
+    : serverUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::MapTileService) + "/v4/"),
+      access_token(plat::HostSettings::shared().value(plat::SettingKey::MapTileToken)) {}
 
 std::string MapBoxCustomStyleProvider::getTileDataUrl(const GoogleTile& t) {
     return serverUrl + "/" + ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y) +

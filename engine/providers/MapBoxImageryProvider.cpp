@@ -1,12 +1,12 @@
 #include "engine/providers/MapBoxImageryProvider.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
 
 MapBoxImageryProvider::MapBoxImageryProvider()
-    : serverUrl(providerHostBase(ProviderHost::MapTileService) + "/v4/"),
-      access_token(providerKey(ProviderKey::MapTileToken)) {}
+    : serverUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::MapTileService) + "/v4/"),
+      access_token(plat::HostSettings::shared().value(plat::SettingKey::MapTileToken)) {}
 
 void MapBoxImageryProvider::start() { mapidString = mapIdText(mapid); }
 

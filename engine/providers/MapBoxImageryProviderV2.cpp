@@ -1,15 +1,15 @@
 #include "engine/providers/MapBoxImageryProviderV2.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
 
 MapBoxImageryProviderV2::MapBoxImageryProviderV2()
-    : accountName(providerKey(ProviderKey::MapTileAccount)), styleID(providerKey(ProviderKey::MapTileStyleId)),
-      styleAccessToken(providerKey(ProviderKey::MapTileStyleToken)) {}
+    : accountName(plat::HostSettings::shared().value(plat::SettingKey::MapTileAccount)), styleID(plat::HostSettings::shared().value(plat::SettingKey::MapTileStyleId)),
+      styleAccessToken(plat::HostSettings::shared().value(plat::SettingKey::MapTileStyleToken)) {}
 
 std::string MapBoxImageryProviderV2::url(const std::string& zxy) const {
-    std::string base = ProviderUrl::withHttpsPort(providerHostBase(ProviderHost::MapTileService));
+    std::string base = ProviderUrl::withHttpsPort(plat::HostSettings::shared().baseUrl(plat::HostRole::MapTileService));
     return base + "/styles/v1/" + accountName + "/" + styleID + "/tiles/256/" + zxy + "?events=true&access_token=" +
            ProviderUrl::secretOverHttps(styleAccessToken, base, "MapBoxImageryProviderV2");
 }

@@ -1,10 +1,10 @@
 #include "engine/providers/OSMImageryProvider.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
 
-OSMImageryProvider::OSMImageryProvider() : serverUrl(providerHostBase(ProviderHost::CycleMapTiles) + "/cycle/") {}
+OSMImageryProvider::OSMImageryProvider() : serverUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::CycleMapTiles) + "/cycle/") {}
 
 std::string OSMImageryProvider::getTileDataUrl(const GoogleTile& t) {
     return serverUrl + ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y) + "." +

@@ -1,12 +1,12 @@
 #include "engine/providers/Sentinel2ImageryProvider.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
 #include "platform/text/DateTime.h"
 
 Sentinel2ImageryProvider::Sentinel2ImageryProvider()
-    : serverUrl(providerHostBase(ProviderHost::SatelliteMosaic) + "/mosaicjson/tiles/WebMercatorQuad/") {}
+    : serverUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::SatelliteMosaic) + "/mosaicjson/tiles/WebMercatorQuad/") {}
 
 void Sentinel2ImageryProvider::start() { setDatesForWeekOf(plat::DateTime::now()); }
 
@@ -19,7 +19,7 @@ void Sentinel2ImageryProvider::setDatesForWeekOf(const plat::DateTime& localNow)
 }
 
 std::string Sentinel2ImageryProvider::getTileDataUrl(const GoogleTile& t) {
-    const std::string proxy = providerHostBase(ProviderHost::MapProxy);
+    const std::string proxy = plat::HostSettings::shared().baseUrl(plat::HostRole::MapProxy);
     if (t.z > 11) {
         const int shift = t.z - 4;
         const std::int64_t px = static_cast<std::int64_t>(t.x) >> shift;

@@ -1,6 +1,6 @@
 #include "engine/providers/USGSImageryProvider.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
 
@@ -19,7 +19,7 @@ std::string USGSImageryProvider::baseUrlFor(USGSMapStyle style) {
                "GoogleMapsCompatible/";
         break;
     }
-    return path ? providerHostBase(ProviderHost::UsBasemap) + path : std::string();
+    return path ? plat::HostSettings::shared().baseUrl(plat::HostRole::UsBasemap) + path : std::string();
 }
 
 void USGSImageryProvider::awake() { baseUrl = baseUrlFor(mapStyle); }

@@ -1,12 +1,12 @@
 #include "engine/tiles/TileProvider.h"
 
-#include "engine/providers/ProviderHosts.h"
+#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/requests/KaltoDataRequest.h"
 #include "engine/tiles/GoogleTile.h"
 
 std::string TileProvider::snowMaskUrl(const GoogleTile& t) {
-    return providerHostBase(ProviderHost::ImageryTiles) + "/styles/SnowMaskV3/" + ProviderUrl::num(t.z) + "/" +
+    return plat::HostSettings::shared().baseUrl(plat::HostRole::ImageryTiles) + "/styles/SnowMaskV3/" + ProviderUrl::num(t.z) + "/" +
            ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y) + ".png";
 }
 

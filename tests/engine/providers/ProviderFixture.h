@@ -1,41 +1,32 @@
 #pragma once
-// Host and key settings with recognisable test values, restored afterwards, and a fresh world.
-#include "engine/providers/ProviderHosts.h"
-#include "tests/support/SceneHarness.h"
-
-#include <array>
-#include <string>
+// Host and key settings with recognisable test values, restored afterwards.
+#include "platform/net/HostSettings.h"
 
 namespace vtest {
 
 struct ProviderSettings {
-    std::array<std::string, static_cast<std::size_t>(ProviderHost::Count)> savedHosts;
-    std::array<std::string, static_cast<std::size_t>(ProviderKey::Count)> savedKeys;
+    plat::HostSettings saved = plat::HostSettings::shared();
 
     ProviderSettings() {
-        for (std::size_t i = 0; i < savedHosts.size(); ++i) savedHosts[i] = providerHostBase(ProviderHost(i));
-        for (std::size_t i = 0; i < savedKeys.size(); ++i) savedKeys[i] = providerKey(ProviderKey(i));
-        setProviderHostBase(ProviderHost::ImageryTiles, "https://tiles.test");
-        setProviderHostBase(ProviderHost::MapProxy, "https://proxy.test");
-        setProviderHostBase(ProviderHost::SatelliteMosaic, "https://mosaic.test");
-        setProviderHostBase(ProviderHost::AerialRest, "https://aerial-rest.test");
-        setProviderHostBase(ProviderHost::AerialTiles, "http://aerial-tiles.test");
-        setProviderHostBase(ProviderHost::CycleMapTiles, "http://cycle.test");
-        setProviderHostBase(ProviderHost::MapTileService, "https://maptiles.test");
-        setProviderHostBase(ProviderHost::FrenchWmts, "https://wmts-fr.test");
-        setProviderHostBase(ProviderHost::SpanishWmts, "http://wmts-es.test");
-        setProviderHostBase(ProviderHost::UsBasemap, "https://basemap-us.test");
-        setProviderKey(ProviderKey::AerialImageryKey, "AERIALKEY");
-        setProviderKey(ProviderKey::MapTileToken, "TOKEN1");
-        setProviderKey(ProviderKey::MapTileStyleToken, "TOKEN2");
-        setProviderKey(ProviderKey::MapTileAccount, "acct");
-        setProviderKey(ProviderKey::MapTileStyleId, "style25");
-        setProviderKey(ProviderKey::FrenchWmtsKey, "frkey");
+        plat::HostSettings& s = plat::HostSettings::shared();
+        s.setHost(plat::HostRole::ImageryTiles, "https://tiles.test");
+        s.setHost(plat::HostRole::MapProxy, "https://proxy.test");
+        s.setHost(plat::HostRole::SatelliteMosaic, "https://mosaic.test");
+        s.setHost(plat::HostRole::AerialRest, "https://aerial-rest.test");
+        s.setHost(plat::HostRole::AerialTiles, "http://aerial-tiles.test");
+        s.setHost(plat::HostRole::CycleMapTiles, "http://cycle.test");
+        s.setHost(plat::HostRole::MapTileService, "https://maptiles.test");
+        s.setHost(plat::HostRole::FrenchWmts, "https://wmts-fr.test");
+        s.setHost(plat::HostRole::SpanishWmts, "http://wmts-es.test");
+        s.setHost(plat::HostRole::UsBasemap, "https://basemap-us.test");
+        s.setValue(plat::SettingKey::AerialImageryKey, "AERIALKEY");
+        s.setValue(plat::SettingKey::MapTileToken, "TOKEN1");
+        s.setValue(plat::SettingKey::MapTileStyleToken, "TOKEN2");
+        s.setValue(plat::SettingKey::MapTileAccount, "acct");
+        s.setValue(plat::SettingKey::MapTileStyleId, "style25");
+        s.setValue(plat::SettingKey::FrenchWmtsKey, "frkey");
     }
-    ~ProviderSettings() {
-        for (std::size_t i = 0; i < savedHosts.size(); ++i) setProviderHostBase(ProviderHost(i), savedHosts[i]);
-        for (std::size_t i = 0; i < savedKeys.size(); ++i) setProviderKey(ProviderKey(i), savedKeys[i]);
-    }
+    ~ProviderSettings() { plat::HostSettings::shared() = saved; }
 };
 
 } // namespace vtest

@@ -15,6 +15,7 @@
 #include "engine/tiles/GoogleTile.h"
 #include "platform/text/DateTime.h"
 #include "tests/engine/providers/ProviderFixture.h"
+#include "tests/support/SceneHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -227,16 +228,26 @@ TEST_F(ProviderUrls, KeysAndTokensAreSentOverHttpsOnly) {
 }
 
 TEST_F(ProviderUrls, KeysAreEmptyUnlessConfigured) {
-    for (std::size_t i = 0; i < static_cast<std::size_t>(ProviderKey::Count); ++i)
-        EXPECT_EQ(settings.savedKeys[i], "") << "key " << i << " has a value in code";
+    const plat::HostSettings defaults;
+    for (auto key : {plat::SettingKey::AerialImageryKey, plat::SettingKey::MapTileToken,
+                     plat::SettingKey::MapTileStyleToken, plat::SettingKey::FrenchWmtsKey})
+        EXPECT_EQ(defaults.value(key), "") << plat::HostSettings::name(key) << " has a value in code";
+}
+
+TEST_F(ProviderUrls, TheDefaultHostsOfTheSettingsAreUsed) {
+    plat::HostSettings::shared() = plat::HostSettings();
+    const std::string cycle = plat::HostSettings::defaultHost(plat::HostRole::CycleMapTiles).baseUrl();
+    EXPECT_EQ(make<OSMImageryProvider>()->getTileDataUrl(kTile), cycle + "/cycle/4/3/5.png");
+    EXPECT_EQ(TileProvider::snowMaskUrl(kTile),
+              plat::HostSettings::defaultHost(plat::HostRole::ImageryTiles).baseUrl() + "/styles/SnowMaskV3/4/3/5.png");
 }
 
 TEST_F(ProviderUrls, StyleTilesKeepAPortThatTheHostSettingNames) {
-    setProviderHostBase(ProviderHost::MapTileService, "https://127.0.0.1:8443");
+    plat::HostSettings::shared().setHost(plat::HostRole::MapTileService, "https://127.0.0.1:8443");
     auto* v2 = make<MapBoxImageryProviderV2>();
     EXPECT_EQ(v2->getTileDataUrl(kTile),
               "https://127.0.0.1:8443/styles/v1/acct/style25/tiles/256/4/3/5?events=true&access_token=TOKEN2");
-    setProviderHostBase(ProviderHost::MapTileService, "http://127.0.0.1:8080");
+    plat::HostSettings::shared().setHost(plat::HostRole::MapTileService, "http://127.0.0.1:8080");
     EXPECT_EQ(v2->getTileDataUrl(kTile), "http://127.0.0.1:8080/styles/v1/acct/style25/tiles/256/4/3/5?events=true"
                                          "&access_token=");
 }

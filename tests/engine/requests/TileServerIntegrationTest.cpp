@@ -93,7 +93,7 @@ std::uint32_t rgbaOf(const vtest::TileColour& c) {
 }
 
 TEST_F(TileServerFixture, AtMostTenDownloadsPerClassReachTheServer) {
-    server.setLatency(200ms); // long enough that ten downloads surely overlap
+    server.setHold(true); // the first downloads wait in the server until all have arrived
     std::vector<std::shared_ptr<GoogleTile>> ids;
     for (int i = 0; i < 35; ++i) {
         auto id = std::make_shared<GoogleTile>(2130 + i % 7, 1460 + i / 7, 12);
@@ -108,10 +108,13 @@ TEST_F(TileServerFixture, AtMostTenDownloadsPerClassReachTheServer) {
     h.step();
     EXPECT_TRUE(server.waitForInProgress(TileClass::Terrain, 10, 10s));
     EXPECT_TRUE(server.waitForInProgress(TileClass::Imagery, 10, 10s));
+    h.step(3); // frames while every slot is taken start nothing more
+    server.setLatency(20ms);
+    server.setHold(false);
     ASSERT_TRUE(pumpUntilIdle());
 
     EXPECT_EQ(server.peakConcurrent(TileClass::Terrain), 10);
-    EXPECT_LE(server.peakConcurrent(TileClass::Imagery), 10);
+    EXPECT_EQ(server.peakConcurrent(TileClass::Imagery), 10);
     EXPECT_EQ(server.requestCount(TileClass::Terrain), 35u);
     EXPECT_EQ(server.requestCount(TileClass::Imagery), 35u);
     EXPECT_EQ(server.requestCount(TileClass::Vector), 5u);

@@ -14,6 +14,7 @@ struct LoopbackTileServer::State {
     mutable std::mutex m;
     mutable std::condition_variable changed;
     bool stopping = false;
+    bool hold = false;
     std::chrono::milliseconds latency{0};
     struct PerClass {
         int inProgress = 0, peak = 0;
@@ -63,6 +64,14 @@ void LoopbackTileServer::stop() {
 void LoopbackTileServer::setLatency(std::chrono::milliseconds latency) {
     std::lock_guard lock(state_->m);
     state_->latency = latency;
+}
+
+void LoopbackTileServer::setHold(bool on) {
+    {
+        std::lock_guard lock(state_->m);
+        state_->hold = on;
+    }
+    state_->changed.notify_all();
 }
 
 void LoopbackTileServer::setFault(TileClass cls, TileFault fault, std::function<bool(const GoogleTile&)> which) {
@@ -139,9 +148,10 @@ HttpReply LoopbackTileServer::serve(TileClass cls, const HttpRequestRecord& rec)
             s.changed.notify_all();
         }
     } leave{s, cls};
-    if (latency.count() > 0) {
+    {
         std::unique_lock lock(s.m);
-        s.changed.wait_for(lock, latency, [&] { return s.stopping; });
+        s.changed.wait(lock, [&] { return !s.hold || s.stopping; });
+        if (latency.count() > 0) s.changed.wait_for(lock, latency, [&] { return s.stopping; });
     }
 
     // "/terrain/z/x/y.tif", "/vector/z/x/y.pbf", "/imagery/<layer>/z/x/y.ext"

@@ -50,6 +50,8 @@ public:
 
     // Every answer waits this long first.
     void setLatency(std::chrono::milliseconds latency);
+    // While on, requests wait in the server (counted as in progress) until it is turned off.
+    void setHold(bool on);
     // The fault for the tiles of a class that `which` selects (all when empty).
     void setFault(TileClass cls, TileFault fault, std::function<bool(const GoogleTile&)> which = {});
     // Bodies of this class are cut in half (announced in full, then the connection closes).
