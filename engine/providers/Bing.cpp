@@ -4,6 +4,9 @@
 #include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/TileUtils.h"
+#include "platform/core/SceneObject.h"
+#include "platform/net/Redact.h"
+#include "platform/net/WebClient.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +30,21 @@ std::string Bing::getTileElevationUrl(const GoogleTile& tile) {
 std::string Bing::metadataUrl() const {
     std::string base = plat::HostSettings::shared().baseUrl(plat::HostRole::AerialRest) + "/REST/v1/Imagery/Metadata/Aerial?key=";
     return base + ProviderUrl::secretOverHttps(BingKey, base, "Aerial imagery metadata");
+}
+
+void Bing::start() { startRoutine(fetchMetadata()); }
+
+plat::Routine Bing::fetchMetadata() {
+    auto request = plat::WebRequest::get(metadataUrl());
+    (webClient ? *webClient : plat::WebClient::shared()).send(request);
+    co_await plat::untilDone(request);
+    if (!request->isSuccess() || !applyMetadata(request->body())) {
+        // The default imagery address stays; the tile is not enabled.
+        plat::logRedactedF(plat::LogLevel::Warning, "Aerial imagery metadata not usable ({}): {}",
+                           request->statusCode(), request->url());
+        co_return;
+    }
+    if (plat::SceneObject* tile = enableTile.get()) tile->setActive(true);
 }
 
 bool Bing::applyMetadata(std::string_view text) {

@@ -4,9 +4,14 @@
 // `enableTile`.
 #include "engine/tiles/TileProvider.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Routine.h"
 
 #include <string>
 #include <vector>
+
+namespace plat {
+class WebClient;
+}
 
 class Bing : public TileProvider {
 public:
@@ -20,6 +25,7 @@ public:
     std::string imageryServerUrl;
     std::vector<std::string> imageryServerSubdomains;
     plat::Handle<plat::SceneObject> enableTile; // activated once the metadata has arrived
+    plat::WebClient* webClient = nullptr;       // the process-wide client when null
 
     std::string getTileImageUrl(const GoogleTile& tile) override;
     std::string getTileElevationUrl(const GoogleTile& tile) override;
@@ -29,4 +35,10 @@ public:
     // Takes the imagery address from a metadata answer; false (nothing changed) when the answer
     // lacks the expected members.
     bool applyMetadata(std::string_view json);
+
+protected:
+    void start() override;
+
+private:
+    plat::Routine fetchMetadata();
 };

@@ -3,6 +3,7 @@
 #include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
+#include "platform/net/Redact.h"
 
 IGNImageryProvider::IGNImageryProvider() : apiKey(plat::HostSettings::shared().value(plat::SettingKey::FrenchWmtsKey)) {}
 
@@ -14,7 +15,10 @@ std::string IGNImageryProvider::layerName(IGNMapStyle style) {
     }
 }
 
-void IGNImageryProvider::start() { ressourceName = layerName(mapStyle); }
+void IGNImageryProvider::start() {
+    ressourceName = layerName(mapStyle);
+    plat::addRedactedValue(apiKey); // it travels in the path, where no query name marks it
+}
 
 std::string IGNImageryProvider::prefix() const {
     std::string base = plat::HostSettings::shared().baseUrl(plat::HostRole::FrenchWmts);
