@@ -1,10 +1,10 @@
 #include "engine/providers/Bing.h"
 
 #include "engine/providers/BingElevationOnlyProvider.h"
-#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/TileUtils.h"
 #include "platform/core/SceneObject.h"
+#include "platform/net/HostSettings.h"
 #include "platform/net/Redact.h"
 #include "platform/net/WebClient.h"
 
@@ -13,7 +13,8 @@
 Bing::Bing()
     : BingKey(plat::HostSettings::shared().value(plat::SettingKey::AerialImageryKey)),
       elevationServerUrl(BingElevationOnlyProvider::defaultElevationServerUrl()),
-      imagerySubServerUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::AerialTiles) + "/tiles/a{quadkey}.jpeg?g=3986") {}
+      imagerySubServerUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::AerialTiles) +
+                          "/tiles/a{quadkey}.jpeg?g=3986") {}
 
 std::string Bing::getTileImageUrl(const GoogleTile& tile) {
     std::string url = imagerySubServerUrl;
@@ -28,11 +29,14 @@ std::string Bing::getTileElevationUrl(const GoogleTile& tile) {
 }
 
 std::string Bing::metadataUrl() const {
-    std::string base = plat::HostSettings::shared().baseUrl(plat::HostRole::AerialRest) + "/REST/v1/Imagery/Metadata/Aerial?key=";
+    std::string base = plat::HostSettings::shared().baseUrl(plat::HostRole::AerialRest) +
+                       "/REST/v1/Imagery/Metadata/Aerial?key=";
     return base + ProviderUrl::secretOverHttps(BingKey, base, "Aerial imagery metadata");
 }
 
-void Bing::start() { startRoutine(fetchMetadata()); }
+void Bing::start() {
+    startRoutine(fetchMetadata());
+}
 
 plat::Routine Bing::fetchMetadata() {
     auto request = plat::WebRequest::get(metadataUrl());
@@ -60,7 +64,8 @@ bool Bing::applyMetadata(std::string_view text) {
     if (!resource || !resource->is_object()) return false;
     auto url = resource->find("imageUrl");
     auto subs = resource->find("imageUrlSubdomains");
-    if (url == resource->end() || !url->is_string() || subs == resource->end() || !subs->is_array() || subs->empty())
+    if (url == resource->end() || !url->is_string() || subs == resource->end() || !subs->is_array() ||
+        subs->empty())
         return false;
     std::vector<std::string> subdomains;
     for (const auto& s : *subs) {

@@ -1,12 +1,13 @@
 #include "engine/providers/BingElevationOnlyProvider.h"
 
-#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/TileUtils.h"
+#include "platform/net/HostSettings.h"
 #include "platform/text/NumberText.h"
 
 BingElevationOnlyProvider::BingElevationOnlyProvider()
-    : BingKey(plat::HostSettings::shared().value(plat::SettingKey::AerialImageryKey)), elevationServerUrl(defaultElevationServerUrl()) {}
+    : BingKey(plat::HostSettings::shared().value(plat::SettingKey::AerialImageryKey)),
+      elevationServerUrl(defaultElevationServerUrl()) {}
 
 std::string BingElevationOnlyProvider::defaultElevationServerUrl() {
     return plat::HostSettings::shared().baseUrl(plat::HostRole::AerialRest) + "/REST/v1/Elevation/";
@@ -16,13 +17,16 @@ std::string BingElevationOnlyProvider::elevationUrl(const std::string& server, c
                                                     const std::string& key) {
     TileBounds b = TileUtils::getGoogleTileBounds(tile);
     std::string rows = ProviderUrl::num(n);
-    return server + "Bounds?bounds=" + plat::doubleText(b.southLat) + "," + plat::doubleText(b.westLong) + "," +
-           plat::doubleText(b.northLat) + "," + plat::doubleText(b.eastLong) + "&rows=" + rows + "&cols=" + rows +
-           "&heights=" + "sealevel" + "&key=" + ProviderUrl::secretOverHttps(key, server, "Aerial elevation");
+    return server + "Bounds?bounds=" + plat::doubleText(b.southLat) + "," + plat::doubleText(b.westLong) +
+           "," + plat::doubleText(b.northLat) + "," + plat::doubleText(b.eastLong) + "&rows=" + rows +
+           "&cols=" + rows + "&heights=" + "sealevel" +
+           "&key=" + ProviderUrl::secretOverHttps(key, server, "Aerial elevation");
 }
 
 std::string BingElevationOnlyProvider::getTileDataUrl(const GoogleTile& tile) {
     return elevationUrl(elevationServerUrl, tile, elevationResolution, BingKey);
 }
 
-SourceText BingElevationOnlyProvider::getLeafletStyleUrl() { return notImplemented("BingElevationOnlyProvider"); }
+SourceText BingElevationOnlyProvider::getLeafletStyleUrl() {
+    return notImplemented("BingElevationOnlyProvider");
+}

@@ -15,6 +15,7 @@ public:
     SourceText getLeafletStyleUrl() override;
 
     // <server>Bounds?bounds=S,W,N,E&rows=n&cols=n&heights=sealevel&key=<key>
-    static std::string elevationUrl(const std::string& server, const GoogleTile& tile, int n, const std::string& key);
+    static std::string elevationUrl(const std::string& server, const GoogleTile& tile, int n,
+                                    const std::string& key);
     static std::string defaultElevationServerUrl();
 };

@@ -4,9 +4,12 @@
 #include "engine/tiles/GoogleTile.h"
 
 std::string GeoTiffElevationProvider::getTileDataUrl(const GoogleTile& t) {
-    std::string url = serverUrl + "/" + ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y);
+    std::string url =
+        serverUrl + "/" + ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y);
     if (!removeFileExtension) url += ".tif";
     return url;
 }
 
-SourceText GeoTiffElevationProvider::getLeafletStyleUrl() { return SourceText::of(serverUrl + "/{Z}/{X}/{Y}.tif"); }
+SourceText GeoTiffElevationProvider::getLeafletStyleUrl() {
+    return SourceText::of(serverUrl + "/{Z}/{X}/{Y}.tif");
+}

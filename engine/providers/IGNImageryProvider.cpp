@@ -1,17 +1,21 @@
 #include "engine/providers/IGNImageryProvider.h"
 
-#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
+#include "platform/net/HostSettings.h"
 #include "platform/net/Redact.h"
 
-IGNImageryProvider::IGNImageryProvider() : apiKey(plat::HostSettings::shared().value(plat::SettingKey::FrenchWmtsKey)) {}
+IGNImageryProvider::IGNImageryProvider()
+    : apiKey(plat::HostSettings::shared().value(plat::SettingKey::FrenchWmtsKey)) {}
 
 std::string IGNImageryProvider::layerName(IGNMapStyle style) {
     switch (style) {
-    case IGNMapStyle::ignConstantScale: return "GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR";
-    case IGNMapStyle::sat: return "ORTHOIMAGERY.ORTHOPHOTOS";
-    default: return "GEOGRAPHICALGRIDSYSTEMS.MAPS";
+    case IGNMapStyle::ignConstantScale:
+        return "GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR";
+    case IGNMapStyle::sat:
+        return "ORTHOIMAGERY.ORTHOPHOTOS";
+    default:
+        return "GEOGRAPHICALGRIDSYSTEMS.MAPS";
     }
 }
 
@@ -28,8 +32,8 @@ std::string IGNImageryProvider::prefix() const {
 
 std::string IGNImageryProvider::getTileDataUrl(const GoogleTile& t) {
     // The constant-scale maps start below zoom 10; coarser tiles use the ordinary maps.
-    std::string layer = (mapStyle == IGNMapStyle::ignConstantScale && t.z <= 9) ? layerName(IGNMapStyle::ign)
-                                                                                 : ressourceName;
+    std::string layer =
+        (mapStyle == IGNMapStyle::ignConstantScale && t.z <= 9) ? layerName(IGNMapStyle::ign) : ressourceName;
     return prefix() + "&tilematrix=" + ProviderUrl::num(t.z) + "&tilecol=" + ProviderUrl::num(t.x) +
            "&tilerow=" + ProviderUrl::num(t.y) + "&layer=" + layer + "&format=image/jpeg&style=normal";
 }

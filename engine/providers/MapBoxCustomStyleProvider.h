@@ -6,7 +6,7 @@ class MapBoxCustomStyleProvider : public ImageryProvider {
 public:
     MapBoxCustomStyleProvider();
 
-    std::string serverUrl; // the scene sets the style's address
+    std::string serverUrl;    // the scene sets the style's address
     std::string access_token; // setting; sent over https only
 
     std::string getTileDataUrl(const GoogleTile& tile) override;

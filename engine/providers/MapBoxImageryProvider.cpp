@@ -1,28 +1,40 @@
 #include "engine/providers/MapBoxImageryProvider.h"
 
-#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
+#include "platform/net/HostSettings.h"
 
 MapBoxImageryProvider::MapBoxImageryProvider()
     : serverUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::MapTileService) + "/v4/"),
       access_token(plat::HostSettings::shared().value(plat::SettingKey::MapTileToken)) {}
 
-void MapBoxImageryProvider::start() { mapidString = mapIdText(mapid); }
+void MapBoxImageryProvider::start() {
+    mapidString = mapIdText(mapid);
+}
 
 std::string MapBoxImageryProvider::mapIdText(MapBoxMapIDs id) {
     switch (id) {
-    case MapBoxMapIDs::light: return "mapbox.light";
-    case MapBoxMapIDs::dark: return "mapbox.dark";
-    case MapBoxMapIDs::satellite: return "mapbox.satellite";
-    case MapBoxMapIDs::streets_satellite: return "mapbox.streets-satellite";
-    case MapBoxMapIDs::wheatpaste: return "mapbox.wheatpaste";
-    case MapBoxMapIDs::streets_basic: return "mapbox.streets-basic";
-    case MapBoxMapIDs::outdoors: return "mapbox.outdoors";
-    case MapBoxMapIDs::run_bike_hike: return "mapbox.run-bike-hike";
-    case MapBoxMapIDs::high_contrast: return "mapbox.high-contrast";
+    case MapBoxMapIDs::light:
+        return "mapbox.light";
+    case MapBoxMapIDs::dark:
+        return "mapbox.dark";
+    case MapBoxMapIDs::satellite:
+        return "mapbox.satellite";
+    case MapBoxMapIDs::streets_satellite:
+        return "mapbox.streets-satellite";
+    case MapBoxMapIDs::wheatpaste:
+        return "mapbox.wheatpaste";
+    case MapBoxMapIDs::streets_basic:
+        return "mapbox.streets-basic";
+    case MapBoxMapIDs::outdoors:
+        return "mapbox.outdoors";
+    case MapBoxMapIDs::run_bike_hike:
+        return "mapbox.run-bike-hike";
+    case MapBoxMapIDs::high_contrast:
+        return "mapbox.high-contrast";
     case MapBoxMapIDs::streets:
-    default: return "mapbox.streets";
+    default:
+        return "mapbox.streets";
     }
 }
 
@@ -36,5 +48,6 @@ std::string MapBoxImageryProvider::getTileDataUrl(const GoogleTile& t) {
 }
 
 SourceText MapBoxImageryProvider::getLeafletStyleUrl() {
-    return SourceText::of(serverUrl + mapidString + "/{Z}/{X}/{Y}." + imageExtension + "?access_token=" + token());
+    return SourceText::of(serverUrl + mapidString + "/{Z}/{X}/{Y}." + imageExtension +
+                          "?access_token=" + token());
 }

@@ -6,17 +6,23 @@
 #include <mutex>
 #include <set>
 
-std::string ProviderUrl::num(std::int64_t v) { return plat::intText(v); }
+std::string ProviderUrl::num(std::int64_t v) {
+    return plat::intText(v);
+}
 
-bool ProviderUrl::isHttps(std::string_view url) { return url.starts_with("https://"); }
+bool ProviderUrl::isHttps(std::string_view url) {
+    return url.starts_with("https://");
+}
 
-std::string ProviderUrl::secretOverHttps(const std::string& secret, std::string_view url, std::string_view what) {
+std::string ProviderUrl::secretOverHttps(const std::string& secret, std::string_view url,
+                                         std::string_view what) {
     if (secret.empty() || isHttps(url)) return secret;
     static std::mutex m;
     static std::set<std::string, std::less<>> warned;
     std::lock_guard lock(m);
     if (warned.insert(std::string(what)).second)
-        plat::logWarningF("{}: its key is only sent over https; this host is not, so the key is left out", what);
+        plat::logWarningF("{}: its key is only sent over https; this host is not, so the key is left out",
+                          what);
     return {};
 }
 

@@ -1,14 +1,17 @@
 #include "engine/providers/Sentinel2ImageryProvider.h"
 
-#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
+#include "platform/net/HostSettings.h"
 #include "platform/text/DateTime.h"
 
 Sentinel2ImageryProvider::Sentinel2ImageryProvider()
-    : serverUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::SatelliteMosaic) + "/mosaicjson/tiles/WebMercatorQuad/") {}
+    : serverUrl(plat::HostSettings::shared().baseUrl(plat::HostRole::SatelliteMosaic) +
+                "/mosaicjson/tiles/WebMercatorQuad/") {}
 
-void Sentinel2ImageryProvider::start() { setDatesForWeekOf(plat::DateTime::now()); }
+void Sentinel2ImageryProvider::start() {
+    setDatesForWeekOf(plat::DateTime::now());
+}
 
 void Sentinel2ImageryProvider::setDatesForWeekOf(const plat::DateTime& localNow) {
     int d = localNow.dayOfWeek(); // 0 = Sunday
@@ -33,4 +36,6 @@ std::string Sentinel2ImageryProvider::getTileDataUrl(const GoogleTile& t) {
            ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y) + ".jpg";
 }
 
-SourceText Sentinel2ImageryProvider::getLeafletStyleUrl() { return SourceText::of(std::string()); }
+SourceText Sentinel2ImageryProvider::getLeafletStyleUrl() {
+    return SourceText::of(std::string());
+}

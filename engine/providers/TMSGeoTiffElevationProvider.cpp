@@ -5,7 +5,10 @@
 
 std::string TMSGeoTiffElevationProvider::getTileDataUrl(const GoogleTile& t) {
     TMSTile tms = TileUtils::google2TMS(t);
-    return serverUrl + "/" + ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.x) + "/" + ProviderUrl::num(tms.y) + ".tif";
+    return serverUrl + "/" + ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.x) + "/" +
+           ProviderUrl::num(tms.y) + ".tif";
 }
 
-SourceText TMSGeoTiffElevationProvider::getLeafletStyleUrl() { return notImplemented("TMSGeoTiffElevationProvider"); }
+SourceText TMSGeoTiffElevationProvider::getLeafletStyleUrl() {
+    return notImplemented("TMSGeoTiffElevationProvider");
+}

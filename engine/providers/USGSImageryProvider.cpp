@@ -1,14 +1,15 @@
 #include "engine/providers/USGSImageryProvider.h"
 
-#include "platform/net/HostSettings.h"
 #include "engine/providers/ProviderUrl.h"
 #include "engine/tiles/GoogleTile.h"
+#include "platform/net/HostSettings.h"
 
 std::string USGSImageryProvider::baseUrlFor(USGSMapStyle style) {
     const char* path = nullptr;
     switch (style) {
     case USGSMapStyle::topo:
-        path = "/arcgis/rest/services/USGSTopo/MapServer/WMTS/tile/1.0.0/USGSTopo/default/GoogleMapsCompatible/";
+        path =
+            "/arcgis/rest/services/USGSTopo/MapServer/WMTS/tile/1.0.0/USGSTopo/default/GoogleMapsCompatible/";
         break;
     case USGSMapStyle::satTopo:
         path = "/arcgis/rest/services/USGSImageryTopo/MapServer/WMTS/tile/1.0.0/USGSImageryTopo/default/"
@@ -22,11 +23,15 @@ std::string USGSImageryProvider::baseUrlFor(USGSMapStyle style) {
     return path ? plat::HostSettings::shared().baseUrl(plat::HostRole::UsBasemap) + path : std::string();
 }
 
-void USGSImageryProvider::awake() { baseUrl = baseUrlFor(mapStyle); }
+void USGSImageryProvider::awake() {
+    baseUrl = baseUrlFor(mapStyle);
+}
 
 std::string USGSImageryProvider::getTileDataUrl(const GoogleTile& t) {
     return baseUrl + ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.y) + "/" + ProviderUrl::num(t.x) + "." +
            fileExtension;
 }
 
-SourceText USGSImageryProvider::getLeafletStyleUrl() { return SourceText::of(baseUrl + "{Z}/{Y}/{X}." + fileExtension); }
+SourceText USGSImageryProvider::getLeafletStyleUrl() {
+    return SourceText::of(baseUrl + "{Z}/{Y}/{X}." + fileExtension);
+}

@@ -1,11 +1,15 @@
 #include "engine/requests/KaltoDataRequest.h"
 
 #include "engine/providers/ImageryProvider.h"
+#include "engine/requests/RequestProcessor.h"
 #include "engine/requests/RequestStack.h"
 #include "engine/tiles/GoogleTile.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/World.h"
 
-KaltoDataRequest::KaltoDataRequest(std::shared_ptr<GoogleTile> tile, plat::SceneObject* creator, std::string url_)
+KaltoDataRequest::KaltoDataRequest(std::shared_ptr<GoogleTile> tile, plat::SceneObject* creator,
+                                   std::string url_)
     : url(std::move(url_)), RequestCreator(creator), TileCoord(std::move(tile)) {}
 
 float KaltoDataRequest::timeoutForZoom(int z) {
@@ -33,6 +37,9 @@ void KaltoDataRequest::sendRequest(std::function<void(KaltoDataRequest&)> done) 
 
     TileTransport* transport = TileTransport::current();
     if (!transport) {
+        static bool logged = false;
+        if (!logged) plat::logError("Tile requests fail: no tile transport is installed");
+        logged = true;
         TileTransport::Response none;
         none.error = "No tile transport";
         storeRequestResult(&none);
@@ -41,8 +48,8 @@ void KaltoDataRequest::sendRequest(std::function<void(KaltoDataRequest&)> done) 
     }
     // The callback holds the request until the answer: its slot in the queue is given back then,
     // even when the tile no longer keeps the request.
-    www = transport->send(std::move(req), [self = shared_from_this(), done = std::move(done)](
-                                              const TileTransport::Response& r) {
+    www = transport->send(std::move(req), [self = shared_from_this(),
+                                           done = std::move(done)](const TileTransport::Response& r) {
         self->storeRequestResult(&r);
         if (done) done(*self);
     });
@@ -74,31 +81,39 @@ void KaltoDataRequest::cancel() {
     isDisposed = true;
 }
 
+namespace {
+// Queues the request and makes sure the scene has a processor that will start it.
+void queue(std::shared_ptr<KaltoDataRequest> r) {
+    RequestStack::AddRequest(std::move(r));
+    if (plat::World::currentOrNull()) RequestProcessor::Instance();
+}
+} // namespace
+
 std::shared_ptr<KaltoImageryRequest> KaltoImageryRequest::create(std::shared_ptr<GoogleTile> tile,
                                                                  plat::SceneObject* creator, std::string url,
                                                                  bool layerSwitch, bool isOverlayRequest) {
     std::shared_ptr<KaltoImageryRequest> r(new KaltoImageryRequest(std::move(tile), creator, std::move(url)));
-    RequestStack::AddRequest(r);
+    queue(r);
     r->layerSwitch = layerSwitch;
     r->isOverlayRequest = isOverlayRequest;
     return r;
 }
 
-std::shared_ptr<KaltoTerrainElevationRequest> KaltoTerrainElevationRequest::create(std::shared_ptr<GoogleTile> tile,
-                                                                                   plat::SceneObject* creator,
-                                                                                   std::string url,
-                                                                                   int elevationResolution) {
+std::shared_ptr<KaltoTerrainElevationRequest>
+KaltoTerrainElevationRequest::create(std::shared_ptr<GoogleTile> tile, plat::SceneObject* creator,
+                                     std::string url, int elevationResolution) {
     std::shared_ptr<KaltoTerrainElevationRequest> r(
         new KaltoTerrainElevationRequest(std::move(tile), creator, std::move(url)));
-    RequestStack::AddRequest(r);
+    queue(r);
     r->ElevationResolution = elevationResolution;
     return r;
 }
 
-std::shared_ptr<VectorTileRequest> VectorTileRequest::create(std::shared_ptr<GoogleTile> tile, plat::SceneObject* creator,
-                                                             std::string url, int allowedDisplayPerFrame) {
+std::shared_ptr<VectorTileRequest> VectorTileRequest::create(std::shared_ptr<GoogleTile> tile,
+                                                             plat::SceneObject* creator, std::string url,
+                                                             int allowedDisplayPerFrame) {
     std::shared_ptr<VectorTileRequest> r(new VectorTileRequest(std::move(tile), creator, std::move(url)));
-    RequestStack::AddRequest(r);
+    queue(r);
     r->allowedDisplayPerFrame = allowedDisplayPerFrame;
     return r;
 }

@@ -70,8 +70,9 @@ public:
     bool isOverlayRequest = false; // the snow-mask image, not the provider's imagery
 
     DataRequestType requestType() const override { return DataRequestType::image; }
-    static std::shared_ptr<KaltoImageryRequest> create(std::shared_ptr<GoogleTile> tile, plat::SceneObject* creator,
-                                                       std::string url, bool layerSwitch = false,
+    static std::shared_ptr<KaltoImageryRequest> create(std::shared_ptr<GoogleTile> tile,
+                                                       plat::SceneObject* creator, std::string url,
+                                                       bool layerSwitch = false,
                                                        bool isOverlayRequest = false);
 
 private:
@@ -96,8 +97,9 @@ public:
     int allowedDisplayPerFrame = 1; // not read
 
     DataRequestType requestType() const override { return DataRequestType::vector; }
-    static std::shared_ptr<VectorTileRequest> create(std::shared_ptr<GoogleTile> tile, plat::SceneObject* creator,
-                                                     std::string url, int allowedDisplayPerFrame = 1);
+    static std::shared_ptr<VectorTileRequest> create(std::shared_ptr<GoogleTile> tile,
+                                                     plat::SceneObject* creator, std::string url,
+                                                     int allowedDisplayPerFrame = 1);
 
 private:
     using KaltoDataRequest::KaltoDataRequest;

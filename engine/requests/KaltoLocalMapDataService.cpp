@@ -9,7 +9,9 @@
 
 namespace fs = std::filesystem;
 
-fs::path KaltoLocalMapDataService::downloadsFolder() { return plat::dataFolder() / "downloaded"; }
+fs::path KaltoLocalMapDataService::downloadsFolder() {
+    return plat::dataFolder() / "downloaded";
+}
 
 void KaltoLocalMapDataService::ensureDownloadsFolder() {
     if (folderGeneration_ != plat::dataFolderGeneration()) {
@@ -33,8 +35,9 @@ void KaltoLocalMapDataService::updateDirectories() {
         if (it->is_directory(typeEc)) areas.push_back(it->path());
     }
     // A stable order: by folder name.
-    std::sort(areas.begin(), areas.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
+    std::sort(areas.begin(), areas.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().native() < b.filename().native();
+    });
     directories = std::move(areas);
 }
 

@@ -8,13 +8,15 @@
 void RequestProcessor::processQueues() {
     for (;;) {
         imageryRequestNbInQueue = static_cast<int>(RequestStack::getStackedImageryRequestNb());
-        if (imageryRequestNbInQueue == 0 || runningParallelRequestsForImagery >= allowedParallelRequestsForImagery)
+        if (imageryRequestNbInQueue == 0 ||
+            runningParallelRequestsForImagery >= allowedParallelRequestsForImagery)
             break;
         executeRequests(RequestStack::processImageryQueue());
     }
     for (;;) {
         terrainRequestNbInQueue = static_cast<int>(RequestStack::getStackedTerrainRequestNb());
-        if (terrainRequestNbInQueue == 0 || runningParallelRequestsForTerrain >= allowedParallelRequestsForTerrain)
+        if (terrainRequestNbInQueue == 0 ||
+            runningParallelRequestsForTerrain >= allowedParallelRequestsForTerrain)
             break;
         executeRequests(RequestStack::processTerrainQueue());
     }
@@ -23,11 +25,15 @@ void RequestProcessor::processQueues() {
 void RequestProcessor::executeRequests(const std::shared_ptr<KaltoDataRequest>& request) {
     if (!request) return;
     switch (request->requestType()) {
-    case DataRequestType::image: imageRequest(std::static_pointer_cast<KaltoImageryRequest>(request)); break;
+    case DataRequestType::image:
+        imageRequest(std::static_pointer_cast<KaltoImageryRequest>(request));
+        break;
     case DataRequestType::terrain:
         terrainRequest(std::static_pointer_cast<KaltoTerrainElevationRequest>(request));
         break;
-    case DataRequestType::vector: vectorRequest(std::static_pointer_cast<VectorTileRequest>(request)); break;
+    case DataRequestType::vector:
+        vectorRequest(std::static_pointer_cast<VectorTileRequest>(request));
+        break;
     }
 }
 

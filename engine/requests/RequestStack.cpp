@@ -8,7 +8,8 @@
 void RequestStack::AddRequest(std::shared_ptr<KaltoDataRequest> request) {
     if (!request) return;
     if (request->requestType() == DataRequestType::terrain)
-        terrainRequestQueue.push_back(std::static_pointer_cast<KaltoTerrainElevationRequest>(std::move(request)));
+        terrainRequestQueue.push_back(
+            std::static_pointer_cast<KaltoTerrainElevationRequest>(std::move(request)));
     else
         ListStackExtension::Push(imageryRequestQueue, std::move(request));
 }

@@ -4,5 +4,9 @@ namespace {
 TileTransport* installed = nullptr;
 }
 
-TileTransport* TileTransport::current() { return installed; }
-void TileTransport::install(TileTransport* transport) { installed = transport; }
+TileTransport* TileTransport::current() {
+    return installed;
+}
+void TileTransport::install(TileTransport* transport) {
+    installed = transport;
+}

@@ -39,10 +39,14 @@ std::shared_ptr<TileTransport::Exchange> WebTileTransport::send(Request request,
         out.aborted = r.aborted();
         out.timedOut = r.timedOut();
         const long s = out.statusCode;
-        out.isSuccess = r.result() == plat::WebRequest::Result::Success && (s == 304 || (s >= 200 && s <= 300));
-        if (out.aborted) out.error = kAbortedText;
-        else if (out.timedOut) out.error = kTimeoutText;
-        else out.error = r.error();
+        out.isSuccess =
+            r.result() == plat::WebRequest::Result::Success && (s == 304 || (s >= 200 && s <= 300));
+        if (out.aborted)
+            out.error = kAbortedText;
+        else if (out.timedOut)
+            out.error = kTimeoutText;
+        else
+            out.error = r.error();
         if (!out.aborted && !out.timedOut) {
             const std::string& body = r.body();
             out.data.assign(body.begin(), body.end());
@@ -52,8 +56,10 @@ std::shared_ptr<TileTransport::Exchange> WebTileTransport::send(Request request,
             opts.source = r.url();
             opts.limits = kTileImageLimits;
             plat::DecodeResult d = plat::decodeImage(out.data, opts);
-            if (d) out.texture = plat::Texture::fromImage(d.image, r.url());
-            else plat::logRedacted(plat::LogLevel::Warning, d.error);
+            if (d)
+                out.texture = plat::Texture::fromImage(d.image, r.url());
+            else
+                plat::logRedacted(plat::LogLevel::Warning, d.error);
         }
         if (!out.error.empty())
             plat::logRedactedF(plat::LogLevel::Warning, "{} - {} - {}", out.statusCode, out.error, r.url());

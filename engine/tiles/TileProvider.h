@@ -33,8 +33,8 @@ public:
                                                            plat::SceneObject* tileObject, bool layerSwitch,
                                                            bool isOverlayRequest);
     // A new terrain request for the tile (queued), or null when this provider loads no elevation.
-    std::shared_ptr<KaltoTerrainElevationRequest> queueElevationRequest(const std::shared_ptr<GoogleTile>& tile,
-                                                                        plat::SceneObject* tileObject);
+    std::shared_ptr<KaltoTerrainElevationRequest>
+    queueElevationRequest(const std::shared_ptr<GoogleTile>& tile, plat::SceneObject* tileObject);
 
     // The snow-mask image of a tile.
     static std::string snowMaskUrl(const GoogleTile& tile);

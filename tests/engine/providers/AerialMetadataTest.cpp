@@ -39,9 +39,10 @@ struct AerialMetadata : ::testing::Test {
 
 TEST_F(AerialMetadata, OverHttpsTheKeyGoesOutAndTheAddressIsTaken) {
     auto certs = vtest::TestCertificates::create(folder.path(), "aerial", {"localhost"}, {"127.0.0.1"});
-    vtest::LoopbackHttpServer server(
-        vtest::LoopbackHttpServer::Options{.certFile = certs.certFile.string(), .keyFile = certs.keyFile.string()});
-    server.route("GET", "/REST/v1/Imagery/Metadata/Aerial", vtest::HttpReply{200, kMetadata, "application/json", {}});
+    vtest::LoopbackHttpServer server(vtest::LoopbackHttpServer::Options{.certFile = certs.certFile.string(),
+                                                                        .keyFile = certs.keyFile.string()});
+    server.route("GET", "/REST/v1/Imagery/Metadata/Aerial",
+                 vtest::HttpReply{200, kMetadata, "application/json", {}});
     plat::HostSettings::shared().setHost(plat::HostRole::AerialRest, server.baseUrl());
     plat::WebClient client(plat::WebClient::Options{certs.caFile.string()});
     client.attachTo(h.world());
@@ -56,13 +57,15 @@ TEST_F(AerialMetadata, OverHttpsTheKeyGoesOutAndTheAddressIsTaken) {
 
 TEST_F(AerialMetadata, OverPlainHttpTheKeyStaysHome) {
     vtest::LoopbackHttpServer server;
-    server.route("GET", "/REST/v1/Imagery/Metadata/Aerial", vtest::HttpReply{200, kMetadata, "application/json", {}});
+    server.route("GET", "/REST/v1/Imagery/Metadata/Aerial",
+                 vtest::HttpReply{200, kMetadata, "application/json", {}});
     plat::HostSettings::shared().setHost(plat::HostRole::AerialRest, server.baseUrl());
     plat::WebClient client;
     client.attachTo(h.world());
     plat::SceneObject* enable = nullptr;
     startProvider(client, enable);
-    ASSERT_TRUE(vtest::pumpUntil(h, client, [&] { return server.requestCount() == 1 && client.inFlight() == 0; }));
+    ASSERT_TRUE(
+        vtest::pumpUntil(h, client, [&] { return server.requestCount() == 1 && client.inFlight() == 0; }));
     EXPECT_EQ(server.requests()[0].param("key"), "");
     EXPECT_EQ(server.requests()[0].query.find("AERIALKEY"), std::string::npos);
     client.detach();
@@ -70,14 +73,16 @@ TEST_F(AerialMetadata, OverPlainHttpTheKeyStaysHome) {
 
 TEST_F(AerialMetadata, AFailedOrIncompleteAnswerKeepsTheDefault) {
     vtest::LoopbackHttpServer server;
-    server.route("GET", "/REST/v1/Imagery/Metadata/Aerial", vtest::HttpReply{500, "{}", "application/json", {}});
+    server.route("GET", "/REST/v1/Imagery/Metadata/Aerial",
+                 vtest::HttpReply{500, "{}", "application/json", {}});
     plat::HostSettings::shared().setHost(plat::HostRole::AerialRest, server.baseUrl());
     plat::WebClient client;
     client.attachTo(h.world());
     plat::SceneObject* enable = nullptr;
     Bing* failed = startProvider(client, enable);
     const std::string before = failed->imagerySubServerUrl;
-    ASSERT_TRUE(vtest::pumpUntil(h, client, [&] { return server.requestCount() == 1 && client.inFlight() == 0; }));
+    ASSERT_TRUE(
+        vtest::pumpUntil(h, client, [&] { return server.requestCount() == 1 && client.inFlight() == 0; }));
     h.step(2);
     EXPECT_FALSE(enable->activeSelf());
     EXPECT_EQ(failed->imagerySubServerUrl, before);
@@ -86,7 +91,8 @@ TEST_F(AerialMetadata, AFailedOrIncompleteAnswerKeepsTheDefault) {
                  vtest::HttpReply{200, R"({"resourceSets":[{"resources":[{}]}]})", "application/json", {}});
     plat::SceneObject* enable2 = nullptr;
     Bing* incomplete = startProvider(client, enable2);
-    ASSERT_TRUE(vtest::pumpUntil(h, client, [&] { return server.requestCount() == 2 && client.inFlight() == 0; }));
+    ASSERT_TRUE(
+        vtest::pumpUntil(h, client, [&] { return server.requestCount() == 2 && client.inFlight() == 0; }));
     h.step(2);
     EXPECT_FALSE(enable2->activeSelf());
     EXPECT_EQ(incomplete->imagerySubServerUrl, before);

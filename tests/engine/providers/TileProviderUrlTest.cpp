@@ -84,10 +84,12 @@ TEST_F(ProviderUrls, EveryProviderBuildsItsTileAndTemplateUrlsByteForByte) {
         }
     }
 
-    const std::string ignQuery = "https://wmts-fr.test/frkey/geoportail/wmts?service=WMTS&request=GetTile&version=1.0.0"
-                                 "&tilematrixset=PM";
-    const std::string esQuery = "&style=default&tilematrixset=GoogleMapsCompatible&Service=WMTS&Request=GetTile"
-                                "&Version=1.0.0&Format=image%2Fjpeg&TileMatrix=";
+    const std::string ignQuery =
+        "https://wmts-fr.test/frkey/geoportail/wmts?service=WMTS&request=GetTile&version=1.0.0"
+        "&tilematrixset=PM";
+    const std::string esQuery =
+        "&style=default&tilematrixset=GoogleMapsCompatible&Service=WMTS&Request=GetTile"
+        "&Version=1.0.0&Format=image%2Fjpeg&TileMatrix=";
     const std::string usgsHost = "https://basemap-us.test/arcgis/rest/services/";
     const std::string bingBounds = "Bounds?bounds=40.979898069620134,-112.5,55.77657301866768,-90";
     GoogleTile z12(2100, 1460, 12), z11(1050, 730, 11);
@@ -125,14 +127,17 @@ TEST_F(ProviderUrls, EveryProviderBuildsItsTileAndTemplateUrlsByteForByte) {
         {"Style tiles", [&] { return v2->getTileDataUrl(kTile); },
          "https://maptiles.test:443/styles/v1/acct/style25/tiles/256/4/3/5?events=true&access_token=TOKEN2"},
         {"Style template", [&] { return v2->getLeafletStyleUrl().value; },
-         "https://maptiles.test:443/styles/v1/acct/style25/tiles/256/{Z}/{X}/{Y}?events=true&access_token=TOKEN2"},
+         "https://maptiles.test:443/styles/v1/acct/style25/tiles/256/{Z}/{X}/"
+         "{Y}?events=true&access_token=TOKEN2"},
         {"French WMTS tile", [&] { return ign->getTileDataUrl(kTile); },
-         ignQuery + "&tilematrix=4&tilecol=3&tilerow=5&layer=GEOGRAPHICALGRIDSYSTEMS.MAPS&format=image/jpeg&style=normal"},
+         ignQuery + "&tilematrix=4&tilecol=3&tilerow=5&layer=GEOGRAPHICALGRIDSYSTEMS.MAPS&format=image/"
+                    "jpeg&style=normal"},
         {"French WMTS template", [&] { return ign->getLeafletStyleUrl().value; },
          ignQuery + "&tilematrix={Z}&tilecol={X}&tilerow={Y}&layer=GEOGRAPHICALGRIDSYSTEMS.MAPS"
                     "&format=image/jpeg&style=normal"},
         {"French WMTS orthophotos", [&] { return ignSat->getTileDataUrl(kTile); },
-         ignQuery + "&tilematrix=4&tilecol=3&tilerow=5&layer=ORTHOIMAGERY.ORTHOPHOTOS&format=image/jpeg&style=normal"},
+         ignQuery + "&tilematrix=4&tilecol=3&tilerow=5&layer=ORTHOIMAGERY.ORTHOPHOTOS&format=image/"
+                    "jpeg&style=normal"},
         {"Spanish WMTS tile", [&] { return ignes->getTileDataUrl(kTile); },
          "http://wmts-es.test/wmts/mapa-raster?layer=MTN" + esQuery + "4&TileCol=3&TileRow=5"},
         {"Spanish WMTS template", [&] { return ignes->getLeafletStyleUrl().value; },
@@ -140,26 +145,33 @@ TEST_F(ProviderUrls, EveryProviderBuildsItsTileAndTemplateUrlsByteForByte) {
         {"Spanish WMTS orthophotos", [&] { return ignesSat->getTileDataUrl(kTile); },
          "http://wmts-es.test/wmts/pnoa-ma?layer=OI.OrthoimageCoverage" + esQuery + "4&TileCol=3&TileRow=5"},
         {"Spanish WMTS orthophotos template", [&] { return ignesSat->getLeafletStyleUrl().value; },
-         "http://wmts-es.test/wmts/pnoa-ma?layer=OI.OrthoimageCoverage" + esQuery + "{Z}&TileCol={X}&TileRow={Y}"},
+         "http://wmts-es.test/wmts/pnoa-ma?layer=OI.OrthoimageCoverage" + esQuery +
+             "{Z}&TileCol={X}&TileRow={Y}"},
         {"US topo (row before column)", [&] { return usgs[0]->getTileDataUrl(kTile); },
          usgsHost + "USGSTopo/MapServer/WMTS/tile/1.0.0/USGSTopo/default/GoogleMapsCompatible/4/5/3.png"},
         {"US topo template", [&] { return usgs[0]->getLeafletStyleUrl().value; },
-         usgsHost + "USGSTopo/MapServer/WMTS/tile/1.0.0/USGSTopo/default/GoogleMapsCompatible/{Z}/{Y}/{X}.png"},
+         usgsHost +
+             "USGSTopo/MapServer/WMTS/tile/1.0.0/USGSTopo/default/GoogleMapsCompatible/{Z}/{Y}/{X}.png"},
         {"US imagery topo", [&] { return usgs[1]->getTileDataUrl(kTile); },
-         usgsHost + "USGSImageryTopo/MapServer/WMTS/tile/1.0.0/USGSImageryTopo/default/GoogleMapsCompatible/4/5/3.jpg"},
+         usgsHost + "USGSImageryTopo/MapServer/WMTS/tile/1.0.0/USGSImageryTopo/default/GoogleMapsCompatible/"
+                    "4/5/3.jpg"},
         {"US imagery", [&] { return usgs[2]->getTileDataUrl(kTile); },
-         usgsHost + "USGSImageryOnly/MapServer/WMTS/tile/1.0.0/USGSImageryOnly/default/GoogleMapsCompatible/4/5/3.jpg"},
+         usgsHost + "USGSImageryOnly/MapServer/WMTS/tile/1.0.0/USGSImageryOnly/default/GoogleMapsCompatible/"
+                    "4/5/3.jpg"},
         {"Satellite mosaic above zoom 11", [&] { return sentinel->getTileDataUrl(z12); },
          "https://mosaic.test/mosaicjson/tiles/WebMercatorQuad/12/2100/1460@1x?&pixel_selection=first"
          "&url=https://proxy.test/terrainserver/sentinelmosaic/8_5_100_2024-10-28_2024-11-04.json"},
         {"Satellite mosaic at zoom 11", [&] { return sentinel->getTileDataUrl(z11); },
          "https://proxy.test/terrainserver/tiles/ORTHOIMAGERY.ORTHOPHOTOS/no-overlay/11/1050/730.jpg"},
-        {"Snow mask", [&] { return TileProvider::snowMaskUrl(kTile); }, "https://tiles.test/styles/SnowMaskV3/4/3/5.png"},
-        {"Multi-provider image", [&] { return multi->getTileImageUrl(kTile); }, "http://cycle.test/cycle/4/3/5.png"},
+        {"Snow mask", [&] { return TileProvider::snowMaskUrl(kTile); },
+         "https://tiles.test/styles/SnowMaskV3/4/3/5.png"},
+        {"Multi-provider image", [&] { return multi->getTileImageUrl(kTile); },
+         "http://cycle.test/cycle/4/3/5.png"},
         {"Multi-provider elevation", [&] { return multi->getTileElevationUrl(kTile); },
          "https://terrain.test/tiles/4/3/5.tif"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.url(), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.url(), c.expected) << c.name;
 
     SourceText sentinelTemplate = sentinel->getLeafletStyleUrl();
     EXPECT_TRUE(sentinelTemplate.ok());
@@ -188,20 +200,29 @@ TEST_F(ProviderUrls, LayersChosenByZoomStyleAndMapId) {
     auto* usgsUnknown = make<USGSImageryProvider>();
     h.step();
     EXPECT_EQ(scan->ressourceName, "GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR");
-    auto layerOf = [](const std::string& url) { return url.substr(url.find("&layer=") + 7, url.find("&format") - url.find("&layer=") - 7); };
+    auto layerOf = [](const std::string& url) {
+        return url.substr(url.find("&layer=") + 7, url.find("&format") - url.find("&layer=") - 7);
+    };
     EXPECT_EQ(layerOf(scan->getTileDataUrl(GoogleTile(265, 180, 9))), "GEOGRAPHICALGRIDSYSTEMS.MAPS");
-    EXPECT_EQ(layerOf(scan->getTileDataUrl(GoogleTile(530, 360, 10))), "GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR");
-    EXPECT_NE(scan->getLeafletStyleUrl().value.find("&layer=GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR&"), std::string::npos);
+    EXPECT_EQ(layerOf(scan->getTileDataUrl(GoogleTile(530, 360, 10))),
+              "GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR");
+    EXPECT_NE(scan->getLeafletStyleUrl().value.find("&layer=GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR&"),
+              std::string::npos);
 
     EXPECT_EQ(other->mapidString, "mapbox.streets");
     const std::pair<MapBoxMapIDs, const char*> ids[] = {
-        {MapBoxMapIDs::streets, "mapbox.streets"},       {MapBoxMapIDs::light, "mapbox.light"},
-        {MapBoxMapIDs::dark, "mapbox.dark"},             {MapBoxMapIDs::satellite, "mapbox.satellite"},
+        {MapBoxMapIDs::streets, "mapbox.streets"},
+        {MapBoxMapIDs::light, "mapbox.light"},
+        {MapBoxMapIDs::dark, "mapbox.dark"},
+        {MapBoxMapIDs::satellite, "mapbox.satellite"},
         {MapBoxMapIDs::streets_satellite, "mapbox.streets-satellite"},
-        {MapBoxMapIDs::wheatpaste, "mapbox.wheatpaste"}, {MapBoxMapIDs::streets_basic, "mapbox.streets-basic"},
-        {MapBoxMapIDs::outdoors, "mapbox.outdoors"},     {MapBoxMapIDs::run_bike_hike, "mapbox.run-bike-hike"},
+        {MapBoxMapIDs::wheatpaste, "mapbox.wheatpaste"},
+        {MapBoxMapIDs::streets_basic, "mapbox.streets-basic"},
+        {MapBoxMapIDs::outdoors, "mapbox.outdoors"},
+        {MapBoxMapIDs::run_bike_hike, "mapbox.run-bike-hike"},
         {MapBoxMapIDs::high_contrast, "mapbox.high-contrast"}};
-    for (auto [id, text] : ids) EXPECT_EQ(MapBoxImageryProvider::mapIdText(id), text);
+    for (auto [id, text] : ids)
+        EXPECT_EQ(MapBoxImageryProvider::mapIdText(id), text);
 
     usgsUnknown->mapStyle = USGSMapStyle(7);
     EXPECT_EQ(USGSImageryProvider::baseUrlFor(USGSMapStyle(7)), "");
@@ -214,7 +235,8 @@ TEST_F(ProviderUrls, KeysAndTokensAreSentOverHttpsOnly) {
     auto* bing = make<BingElevationOnlyProvider>();
     bing->elevationServerUrl = "http://aerial-rest.test/REST/v1/Elevation/";
     h.step();
-    EXPECT_EQ(mapbox->getTileDataUrl(kTile), "http://maptiles.test/v4/mapbox.streets/4/3/5.jpg?access_token=");
+    EXPECT_EQ(mapbox->getTileDataUrl(kTile),
+              "http://maptiles.test/v4/mapbox.streets/4/3/5.jpg?access_token=");
     std::string url = bing->getTileDataUrl(kTile);
     EXPECT_TRUE(url.ends_with("&key=")) << url;
     for (const std::string& line : log.lines()) {
@@ -239,17 +261,20 @@ TEST_F(ProviderUrls, TheDefaultHostsOfTheSettingsAreUsed) {
     const std::string cycle = plat::HostSettings::defaultHost(plat::HostRole::CycleMapTiles).baseUrl();
     EXPECT_EQ(make<OSMImageryProvider>()->getTileDataUrl(kTile), cycle + "/cycle/4/3/5.png");
     EXPECT_EQ(TileProvider::snowMaskUrl(kTile),
-              plat::HostSettings::defaultHost(plat::HostRole::ImageryTiles).baseUrl() + "/styles/SnowMaskV3/4/3/5.png");
+              plat::HostSettings::defaultHost(plat::HostRole::ImageryTiles).baseUrl() +
+                  "/styles/SnowMaskV3/4/3/5.png");
 }
 
 TEST_F(ProviderUrls, StyleTilesKeepAPortThatTheHostSettingNames) {
     plat::HostSettings::shared().setHost(plat::HostRole::MapTileService, "https://127.0.0.1:8443");
     auto* v2 = make<MapBoxImageryProviderV2>();
-    EXPECT_EQ(v2->getTileDataUrl(kTile),
-              "https://127.0.0.1:8443/styles/v1/acct/style25/tiles/256/4/3/5?events=true&access_token=TOKEN2");
+    EXPECT_EQ(
+        v2->getTileDataUrl(kTile),
+        "https://127.0.0.1:8443/styles/v1/acct/style25/tiles/256/4/3/5?events=true&access_token=TOKEN2");
     plat::HostSettings::shared().setHost(plat::HostRole::MapTileService, "http://127.0.0.1:8080");
-    EXPECT_EQ(v2->getTileDataUrl(kTile), "http://127.0.0.1:8080/styles/v1/acct/style25/tiles/256/4/3/5?events=true"
-                                         "&access_token=");
+    EXPECT_EQ(v2->getTileDataUrl(kTile),
+              "http://127.0.0.1:8080/styles/v1/acct/style25/tiles/256/4/3/5?events=true"
+              "&access_token=");
 }
 
 TEST_F(ProviderUrls, SatelliteDatesFollowTheLocalWeek) {
@@ -260,10 +285,14 @@ TEST_F(ProviderUrls, SatelliteDatesFollowTheLocalWeek) {
         const char* start;
     };
     const Week weeks[] = {
-        {plat::DateTime(2024, 11, 10, 12, 0, 0, 0, plat::DateTimeKind::Local), "2024-11-04", "2024-10-07"}, // Sunday
-        {plat::DateTime(2024, 11, 4, 0, 0, 0, 0, plat::DateTimeKind::Local), "2024-11-04", "2024-10-07"},   // Monday
-        {plat::DateTime(2024, 11, 9, 23, 59, 0, 0, plat::DateTimeKind::Local), "2024-11-04", "2024-10-07"}, // Saturday
-        {plat::DateTime(2024, 3, 5, 8, 0, 0, 0, plat::DateTimeKind::Local), "2024-03-04", "2024-02-05"},    // leap year
+        {plat::DateTime(2024, 11, 10, 12, 0, 0, 0, plat::DateTimeKind::Local), "2024-11-04",
+         "2024-10-07"}, // Sunday
+        {plat::DateTime(2024, 11, 4, 0, 0, 0, 0, plat::DateTimeKind::Local), "2024-11-04",
+         "2024-10-07"}, // Monday
+        {plat::DateTime(2024, 11, 9, 23, 59, 0, 0, plat::DateTimeKind::Local), "2024-11-04",
+         "2024-10-07"}, // Saturday
+        {plat::DateTime(2024, 3, 5, 8, 0, 0, 0, plat::DateTimeKind::Local), "2024-03-04",
+         "2024-02-05"}, // leap year
     };
     for (const Week& w : weeks) {
         s->setDatesForWeekOf(w.day);
@@ -279,7 +308,8 @@ TEST_F(ProviderUrls, SatelliteDatesAreSetWhenTheProviderStarts) {
     h.step();
     EXPECT_EQ(s->end_date, "2024-11-04");
     EXPECT_EQ(s->start_date, "2024-10-07");
-    EXPECT_TRUE(s->getTileDataUrl(GoogleTile(2100, 1460, 12)).ends_with("/8_5_100_2024-10-07_2024-11-04.json"));
+    EXPECT_TRUE(
+        s->getTileDataUrl(GoogleTile(2100, 1460, 12)).ends_with("/8_5_100_2024-10-07_2024-11-04.json"));
 }
 
 struct FixedTemplate : ImageryProvider {
@@ -302,13 +332,15 @@ TEST_F(ProviderUrls, DownloadDescriptionOfASource) {
     auto* osm = make<OSMImageryProvider>();
     osm->providerID = "osm";
     osm->fileExtension = "png";
-    EXPECT_EQ(osm->toJsonString().value,
-              R"({"url":"http://cycle.test/cycle/{Z}/{X}/{Y}.png","providerID":"osm","fileExtension":"png","maxZoom":19})");
+    EXPECT_EQ(
+        osm->toJsonString().value,
+        R"({"url":"http://cycle.test/cycle/{Z}/{X}/{Y}.png","providerID":"osm","fileExtension":"png","maxZoom":19})");
 
     // Odd scene texts still give valid JSON.
     p->text = "a\"b\\c";
     p->providerID = "x\ny";
-    EXPECT_EQ(p->toJsonString().value, R"({"url":"a\"b\\c","providerID":"x\ny","fileExtension":"jpg","maxZoom":17})");
+    EXPECT_EQ(p->toJsonString().value,
+              R"({"url":"a\"b\\c","providerID":"x\ny","fileExtension":"jpg","maxZoom":17})");
 }
 
 TEST_F(ProviderUrls, AerialMetadataSetsTheImageryAddress) {

@@ -94,7 +94,8 @@ public:
 
     std::vector<std::shared_ptr<Entry>> running() const {
         std::vector<std::shared_ptr<Entry>> out;
-        std::copy_if(sent.begin(), sent.end(), std::back_inserter(out), [](const auto& e) { return !e->answered; });
+        std::copy_if(sent.begin(), sent.end(), std::back_inserter(out),
+                     [](const auto& e) { return !e->answered; });
         return out;
     }
     std::shared_ptr<Entry> byUrl(const std::string& url) const {
@@ -108,7 +109,8 @@ public:
         return {};
     }
     static bool hasHeader(const Request& r, const std::string& name) {
-        return std::any_of(r.headers.begin(), r.headers.end(), [&](const auto& h) { return h.first == name; });
+        return std::any_of(r.headers.begin(), r.headers.end(),
+                           [&](const auto& h) { return h.first == name; });
     }
 
     std::vector<std::shared_ptr<Entry>> sent;

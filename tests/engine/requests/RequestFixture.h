@@ -51,12 +51,15 @@ struct RequestFixture : ::testing::Test {
     }
     ~RequestFixture() override { RequestStack::clear(); }
 
-    static std::shared_ptr<GoogleTile> tile(int x, int y, int z) { return std::make_shared<GoogleTile>(x, y, z); }
+    static std::shared_ptr<GoogleTile> tile(int x, int y, int z) {
+        return std::make_shared<GoogleTile>(x, y, z);
+    }
     plat::SceneObject* tileObject(const char* name = "Tile") { return plat::SceneObject::create(name); }
 
     std::vector<std::string> sentUrls() const {
         std::vector<std::string> out;
-        for (const auto& e : transport.sent) out.push_back(e->request.url);
+        for (const auto& e : transport.sent)
+            out.push_back(e->request.url);
         return out;
     }
 };

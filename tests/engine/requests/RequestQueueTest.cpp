@@ -1,5 +1,5 @@
-#include "engine/requests/KaltoLocalMapDataService.h"
 #include "engine/providers/ImageryProvider.h"
+#include "engine/requests/KaltoLocalMapDataService.h"
 #include "platform/storage/Files.h"
 #include "tests/engine/requests/RequestFixture.h"
 
@@ -11,20 +11,25 @@ using vtest::FakeTileTransport;
 
 struct RequestQueue : vtest::RequestFixture {};
 
-std::string imgUrl(int i) { return "http://img.test/12/" + std::to_string(i) + "/0.png"; }
+std::string imgUrl(int i) {
+    return "http://img.test/12/" + std::to_string(i) + "/0.png";
+}
 
 TEST_F(RequestQueue, ImageryStartsNewestFirstWithinTheLimit) {
-    for (int i = 0; i < 3; ++i) KaltoImageryRequest::create(tile(i, 0, 12), tileObject(), imgUrl(i));
+    for (int i = 0; i < 3; ++i)
+        KaltoImageryRequest::create(tile(i, 0, 12), tileObject(), imgUrl(i));
     h.step();
     EXPECT_EQ(sentUrls(), (std::vector<std::string>{imgUrl(2), imgUrl(1), imgUrl(0)}));
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 3);
 
     // 15 more while 3 run: 7 start in the next frame, the newest first; 8 wait.
-    for (int i = 3; i < 18; ++i) KaltoImageryRequest::create(tile(i, 0, 12), tileObject(), imgUrl(i));
+    for (int i = 3; i < 18; ++i)
+        KaltoImageryRequest::create(tile(i, 0, 12), tileObject(), imgUrl(i));
     h.step();
     auto urls = sentUrls();
     ASSERT_EQ(urls.size(), 10u);
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(urls[3 + k], imgUrl(17 - k));
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(urls[3 + k], imgUrl(17 - k));
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 10);
     EXPECT_EQ(processor->runningImageRequest, 10);
     EXPECT_EQ(RequestStack::getStackedImageryRequestNb(), 8u);
@@ -42,8 +47,10 @@ TEST_F(RequestQueue, ImageryStartsNewestFirstWithinTheLimit) {
 
 TEST_F(RequestQueue, TerrainStartsOldestFirstWithinItsOwnLimit) {
     for (int i = 0; i < 14; ++i)
-        KaltoTerrainElevationRequest::create(tile(i, 0, 10), tileObject(), "http://terrain.test/10/" + std::to_string(i));
-    for (int i = 0; i < 12; ++i) KaltoImageryRequest::create(tile(i, 1, 12), tileObject(), imgUrl(i));
+        KaltoTerrainElevationRequest::create(tile(i, 0, 10), tileObject(),
+                                             "http://terrain.test/10/" + std::to_string(i));
+    for (int i = 0; i < 12; ++i)
+        KaltoImageryRequest::create(tile(i, 1, 12), tileObject(), imgUrl(i));
     h.step();
     EXPECT_EQ(processor->runningParallelRequestsForTerrain, 10);
     EXPECT_EQ(processor->runningTerrainRequest, 10);
@@ -53,7 +60,8 @@ TEST_F(RequestQueue, TerrainStartsOldestFirstWithinItsOwnLimit) {
     for (const auto& e : transport.sent)
         if (e->request.url.starts_with("http://terrain.test")) terrainSent.push_back(e->request.url);
     ASSERT_EQ(terrainSent.size(), 10u);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(terrainSent[i], "http://terrain.test/10/" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(terrainSent[i], "http://terrain.test/10/" + std::to_string(i));
 
     // The limits are scene settings.
     processor->allowedParallelRequestsForTerrain = 12;
@@ -62,8 +70,10 @@ TEST_F(RequestQueue, TerrainStartsOldestFirstWithinItsOwnLimit) {
 }
 
 TEST_F(RequestQueue, CoarseTerrainIsNeverDownloaded) {
-    auto r7 = KaltoTerrainElevationRequest::create(tile(66, 45, 7), tileObject(), "http://terrain.test/7/66/45.tif", 65);
-    auto r8 = KaltoTerrainElevationRequest::create(tile(132, 90, 8), tileObject(), "http://terrain.test/8/132/90.tif");
+    auto r7 = KaltoTerrainElevationRequest::create(tile(66, 45, 7), tileObject(),
+                                                   "http://terrain.test/7/66/45.tif", 65);
+    auto r8 = KaltoTerrainElevationRequest::create(tile(132, 90, 8), tileObject(),
+                                                   "http://terrain.test/8/132/90.tif");
     h.step();
     ASSERT_EQ(elevationDone.size(), 1u); // in the frame it starts
     EXPECT_EQ(elevationDone[0], r7);
@@ -78,7 +88,8 @@ TEST_F(RequestQueue, CoarseTerrainIsNeverDownloaded) {
 
 TEST_F(RequestQueue, TimeoutsGrowWithZoom) {
     const std::pair<int, float> table[] = {{0, 5}, {7, 5}, {8, 10}, {9, 10}, {10, 25}, {19, 25}};
-    for (auto [z, s] : table) EXPECT_EQ(KaltoDataRequest::timeoutForZoom(z), s) << "zoom " << z;
+    for (auto [z, s] : table)
+        EXPECT_EQ(KaltoDataRequest::timeoutForZoom(z), s) << "zoom " << z;
 
     KaltoImageryRequest::create(tile(1, 1, 7), tileObject(), "http://img.test/7.png");
     KaltoImageryRequest::create(tile(1, 1, 9), tileObject(), "http://img.test/9.png");
@@ -141,8 +152,10 @@ TEST_F(RequestQueue, DecodeMarkerAndUserAgent) {
     };
     layer->requiredUserAgent = "Vallora-Test/1.0";
     for (const Case& c : cases) {
-        if (c.kind == DataRequestType::image) KaltoImageryRequest::create(tile(1, 1, 12), tileObject(), c.url);
-        if (c.kind == DataRequestType::terrain) KaltoTerrainElevationRequest::create(tile(1, 1, 12), tileObject(), c.url);
+        if (c.kind == DataRequestType::image)
+            KaltoImageryRequest::create(tile(1, 1, 12), tileObject(), c.url);
+        if (c.kind == DataRequestType::terrain)
+            KaltoTerrainElevationRequest::create(tile(1, 1, 12), tileObject(), c.url);
         if (c.kind == DataRequestType::vector) VectorTileRequest::create(tile(1, 1, 12), tileObject(), c.url);
     }
     h.step();
@@ -159,7 +172,8 @@ TEST_F(RequestQueue, DecodeMarkerAndUserAgent) {
     layer->requiredUserAgent.clear();
     KaltoImageryRequest::create(tile(1, 1, 12), tileObject(), "http://img.test/plain.jpg");
     h.step();
-    EXPECT_FALSE(FakeTileTransport::hasHeader(transport.byUrl("http://img.test/plain.jpg")->request, "User-Agent"));
+    EXPECT_FALSE(
+        FakeTileTransport::hasHeader(transport.byUrl("http://img.test/plain.jpg")->request, "User-Agent"));
 }
 
 TEST_F(RequestQueue, CancellingAWaitingRequestLeavesTheTilesOtherRequestsWaiting) {
@@ -182,8 +196,9 @@ TEST_F(RequestQueue, CancellingAWaitingRequestLeavesTheTilesOtherRequestsWaiting
 
     processor->setEnabled(true);
     h.step();
-    EXPECT_EQ(sentUrls(), (std::vector<std::string>{"http://img.test/other1.png", "http://vec.test/A.pbf",
-                                                    "http://img.test/other0.png", "http://terrain.test/A.tif"}));
+    EXPECT_EQ(sentUrls(),
+              (std::vector<std::string>{"http://img.test/other1.png", "http://vec.test/A.pbf",
+                                        "http://img.test/other0.png", "http://terrain.test/A.tif"}));
 }
 
 TEST_F(RequestQueue, RequestsKnowTheirTileByTheIdObject) {
@@ -228,12 +243,14 @@ TEST_F(RequestQueue, ACancelledRequestStaysDisposedWhenACachedAnswerComesBack) {
 }
 
 TEST_F(RequestQueue, VectorTilesTakeAnImagerySlotOnlyWhileStarting) {
-    for (int i = 0; i < 9; ++i) KaltoImageryRequest::create(tile(i, 0, 12), tileObject(), imgUrl(i));
+    for (int i = 0; i < 9; ++i)
+        KaltoImageryRequest::create(tile(i, 0, 12), tileObject(), imgUrl(i));
     h.step();
     ASSERT_EQ(processor->runningParallelRequestsForImagery, 9);
     KaltoImageryRequest::create(tile(50, 0, 12), tileObject(), imgUrl(50));
     for (int i = 0; i < 5; ++i)
-        VectorTileRequest::create(tile(i, 0, 12), tileObject(), "http://vec.test/" + std::to_string(i) + ".pbf");
+        VectorTileRequest::create(tile(i, 0, 12), tileObject(),
+                                  "http://vec.test/" + std::to_string(i) + ".pbf");
     h.step();
     // The five vector tiles and then the imagery request fit in the one free slot.
     EXPECT_EQ(transport.sent.size(), 15u);
@@ -253,7 +270,8 @@ TEST_F(RequestQueue, TileLoadedActionRunsAfterEachImageryAnswer) {
     KaltoImageryRequest::create(tile(1, 1, 12), tileObject(), "http://img.test/1.png");
     KaltoTerrainElevationRequest::create(tile(1, 1, 12), tileObject(), "http://terrain.test/1.tif");
     h.step();
-    for (auto& e : transport.running()) transport.succeed(*e);
+    for (auto& e : transport.running())
+        transport.succeed(*e);
     EXPECT_EQ(loaded, 1);
 }
 
@@ -313,10 +331,12 @@ TEST_F(RequestQueue, LayerSwitchStormLeavesEveryTileItsTerrain) {
     }
 
     // Answer everything that runs, frame by frame, until the queues are empty.
-    for (int frame = 0; frame < 100 && (!transport.running().empty() || RequestStack::getStackedTerrainRequestNb() > 0 ||
-                                         RequestStack::getStackedImageryRequestNb() > 0);
+    for (int frame = 0;
+         frame < 100 && (!transport.running().empty() || RequestStack::getStackedTerrainRequestNb() > 0 ||
+                         RequestStack::getStackedImageryRequestNb() > 0);
          ++frame) {
-        for (auto& e : transport.running()) transport.succeed(*e);
+        for (auto& e : transport.running())
+            transport.succeed(*e);
         h.step();
     }
     for (const Tile& t : tiles) {
@@ -342,17 +362,29 @@ TEST_F(RequestQueue, SlotsAlwaysComeBack) {
         for (int i = 0; i < creations; ++i) {
             auto t = tile(static_cast<int>(rng() % 1000), 7, 8 + static_cast<int>(rng() % 8));
             switch (rng() % 3) {
-            case 0: live.push_back(KaltoImageryRequest::create(t, tileObject(), "http://img.test/i.png")); break;
-            case 1: live.push_back(KaltoTerrainElevationRequest::create(t, tileObject(), "http://terrain.test/t.tif")); break;
-            default: live.push_back(VectorTileRequest::create(t, tileObject(), "http://vec.test/v.pbf")); break;
+            case 0:
+                live.push_back(KaltoImageryRequest::create(t, tileObject(), "http://img.test/i.png"));
+                break;
+            case 1:
+                live.push_back(
+                    KaltoTerrainElevationRequest::create(t, tileObject(), "http://terrain.test/t.tif"));
+                break;
+            default:
+                live.push_back(VectorTileRequest::create(t, tileObject(), "http://vec.test/v.pbf"));
+                break;
             }
         }
         if (!live.empty() && rng() % 4 == 0) live[rng() % live.size()]->cancel();
         for (auto& e : transport.running()) {
             switch (rng() % 5) {
-            case 0: transport.succeed(*e); break;
-            case 1: transport.fail(*e); break;
-            default: break; // still running, may time out
+            case 0:
+                transport.succeed(*e);
+                break;
+            case 1:
+                transport.fail(*e);
+                break;
+            default:
+                break; // still running, may time out
             }
         }
         h.step(1, static_cast<float>(rng() % 2000) / 1000.f);
@@ -367,7 +399,8 @@ TEST_F(RequestQueue, SlotsAlwaysComeBack) {
     }
     // Drain: answer all, start the rest, until nothing is left.
     for (int frame = 0; frame < 2000; ++frame) {
-        for (auto& e : transport.running()) transport.succeed(*e);
+        for (auto& e : transport.running())
+            transport.succeed(*e);
         h.step();
         if (transport.running().empty() && RequestStack::getStackedImageryRequestNb() == 0 &&
             RequestStack::getStackedTerrainRequestNb() == 0)
@@ -379,7 +412,8 @@ TEST_F(RequestQueue, SlotsAlwaysComeBack) {
     EXPECT_EQ(processor->runningTerrainRequest, 0);
     EXPECT_LE(peakTerrain, 10u);
     // Vector downloads are not capped, so only the imagery requests are counted against the limit.
-    for (const auto& e : transport.sent) EXPECT_TRUE(e->answered);
+    for (const auto& e : transport.sent)
+        EXPECT_TRUE(e->answered);
 }
 
 TEST_F(RequestQueue, OfflineFilesAreTriedBeforeTheNetwork) {
@@ -395,7 +429,8 @@ TEST_F(RequestQueue, OfflineFilesAreTriedBeforeTheNetwork) {
     auto mask = KaltoImageryRequest::create(t, tileObject(), TileProvider::snowMaskUrl(*t), false, true);
     auto elev = KaltoTerrainElevationRequest::create(t, tileObject(), "http://terrain.test/12/2135/1467.tif");
     auto vec = VectorTileRequest::create(t, tileObject(), "http://vec.test/12/2135/1467.pbf");
-    auto miss = KaltoImageryRequest::create(tile(2136, 1467, 12), tileObject(), "http://img.test/12/2136/1467.png");
+    auto miss =
+        KaltoImageryRequest::create(tile(2136, 1467, 12), tileObject(), "http://img.test/12/2136/1467.png");
     h.step();
     const std::string base = "file://" + (areas / "Saint-Gervais Les Bains 74").string();
     EXPECT_EQ(img->url, base + "/topo/12/2135/1467.png");
@@ -408,6 +443,39 @@ TEST_F(RequestQueue, OfflineFilesAreTriedBeforeTheNetwork) {
     EXPECT_EQ(miss->dataSource, KaltoDataSource::web);
     EXPECT_EQ(miss->url, "http://img.test/12/2136/1467.png");
     EXPECT_TRUE(transport.byUrl(img->url));
+}
+
+} // namespace
+
+namespace {
+
+TEST(RequestProcessorPlacement, TheFirstRequestBringsAProcessorIntoAScene) {
+    RequestStack::clear();
+    vtest::TempDataFolder folder;
+    vtest::SceneHarness h;
+    vtest::FakeTileTransport transport(h.world(), h.clock());
+    auto r = KaltoImageryRequest::create(std::make_shared<GoogleTile>(1, 1, 12),
+                                         plat::SceneObject::create("Tile"), "http://img.test/1.png");
+    EXPECT_EQ(h.world().findObjectsOfType<RequestProcessor>().size(), 1u);
+    h.step();
+    EXPECT_TRUE(r->requestSent);
+    KaltoTerrainElevationRequest::create(std::make_shared<GoogleTile>(1, 1, 12), nullptr,
+                                         "http://t.test/1.tif");
+    EXPECT_EQ(h.world().findObjectsOfType<RequestProcessor>().size(), 1u);
+    RequestStack::clear();
+}
+
+TEST(RequestWithoutTransport, FailsAtOnceAndGivesItsSlotBack) {
+    RequestStack::clear();
+    vtest::TempDataFolder folder;
+    vtest::SceneHarness h;
+    vtest::LogCapture log;
+    auto r = KaltoImageryRequest::create(std::make_shared<GoogleTile>(1, 1, 12),
+                                         plat::SceneObject::create("Tile"), "http://img.test/1.png");
+    h.step();
+    EXPECT_TRUE(r->requestFailed);
+    EXPECT_EQ(RequestProcessor::Instance()->runningParallelRequestsForImagery, 0);
+    RequestStack::clear();
 }
 
 } // namespace

@@ -14,7 +14,8 @@ TEST(TileFiles, ImageryColoursEncodeTheTileId) {
     const struct {
         vtest::ImageFormat format;
         int tolerance;
-    } formats[] = {{vtest::ImageFormat::Png, 0}, {vtest::ImageFormat::WebP, 0}, {vtest::ImageFormat::Jpeg, 4}};
+    } formats[] = {
+        {vtest::ImageFormat::Png, 0}, {vtest::ImageFormat::WebP, 0}, {vtest::ImageFormat::Jpeg, 4}};
     for (auto [format, tolerance] : formats) {
         auto bytes = vtest::encodeTileImage(t, format);
         plat::DecodeResult d = plat::decodeImage(bytes);
@@ -53,7 +54,8 @@ TEST(TileFiles, TerrainTiffsHoldTheReliefInEveryLayout) {
     // Neighbours share their edge samples.
     auto west = vtest::terrainSamples(t);
     auto east = vtest::terrainSamples(GoogleTile(534, 366, 10));
-    for (int r = 0; r < 65; ++r) EXPECT_FLOAT_EQ(west[r * 65 + 64], east[r * 65]);
+    for (int r = 0; r < 65; ++r)
+        EXPECT_FLOAT_EQ(west[r * 65 + 64], east[r * 65]);
 }
 
 } // namespace

@@ -103,8 +103,9 @@ TEST_F(TileServerFixture, AtMostTenDownloadsPerClassReachTheServer) {
         multi->queueImageRequest(id, obj, false, false);
     }
     for (int i = 0; i < 5; ++i)
-        VectorTileRequest::create(ids[i], tileObject(), server.vectorBase() + "12/" + std::to_string(ids[i]->x) + "/" +
-                                                            std::to_string(ids[i]->y) + ".pbf");
+        VectorTileRequest::create(ids[i], tileObject(),
+                                  server.vectorBase() + "12/" + std::to_string(ids[i]->x) + "/" +
+                                      std::to_string(ids[i]->y) + ".pbf");
     h.step();
     EXPECT_TRUE(server.waitForInProgress(TileClass::Terrain, 10, 10s));
     EXPECT_TRUE(server.waitForInProgress(TileClass::Imagery, 10, 10s));
@@ -136,7 +137,8 @@ TEST_F(TileServerFixture, AtMostTenDownloadsPerClassReachTheServer) {
         // Texture rows run from the bottom: (10, 10) lies in the south-west quarter.
         expectColour(*r->texture, 10, 10, vtest::tileColour(*r->TileCoord, 2));
     }
-    for (const auto& rec : server.http().requests()) EXPECT_FALSE(rec.hasHeader("decode-as-texture")) << rec.path;
+    for (const auto& rec : server.http().requests())
+        EXPECT_FALSE(rec.hasHeader("decode-as-texture")) << rec.path;
 }
 
 TEST_F(TileServerFixture, ImageFormatsAndTheLayersUserAgent) {
@@ -144,8 +146,10 @@ TEST_F(TileServerFixture, ImageFormatsAndTheLayersUserAgent) {
     auto id = std::make_shared<GoogleTile>(t);
     layer->requiredUserAgent = "Vallora-Test/2";
     auto jpg = KaltoImageryRequest::create(id, tileObject(), server.imageryBase("topo") + "12/2135/1467.jpg");
-    auto webp = KaltoImageryRequest::create(id, tileObject(), server.imageryBase("sat") + "12/2135/1467.webp");
-    auto terr = KaltoTerrainElevationRequest::create(id, tileObject(), server.terrainBase() + "/12/2135/1467");
+    auto webp =
+        KaltoImageryRequest::create(id, tileObject(), server.imageryBase("sat") + "12/2135/1467.webp");
+    auto terr =
+        KaltoTerrainElevationRequest::create(id, tileObject(), server.terrainBase() + "/12/2135/1467");
     ASSERT_TRUE(pumpUntilIdle());
 
     ASSERT_TRUE(jpg->texture);
@@ -157,11 +161,13 @@ TEST_F(TileServerFixture, ImageFormatsAndTheLayersUserAgent) {
     EXPECT_EQ(d.image.rgbaAt(10, 10), rgbaOf(vtest::tileColour(t, 0)));
 
     EXPECT_FALSE(terr->requestFailed) << terr->error; // a terrain path without extension
-    for (const auto& rec : server.http().requests()) EXPECT_EQ(rec.header("User-Agent"), "Vallora-Test/2") << rec.path;
+    for (const auto& rec : server.http().requests())
+        EXPECT_EQ(rec.header("User-Agent"), "Vallora-Test/2") << rec.path;
 }
 
 TEST_F(TileServerFixture, FaultsEndAsFailedOrOddAnswers) {
-    server.setFault(TileClass::Imagery, vtest::TileFault::NotFound, [](const GoogleTile& g) { return g.x == 1; });
+    server.setFault(TileClass::Imagery, vtest::TileFault::NotFound,
+                    [](const GoogleTile& g) { return g.x == 1; });
     server.setFault(TileClass::Terrain, vtest::TileFault::NaN, [](const GoogleTile& g) { return g.x == 1; });
     auto missing = KaltoImageryRequest::create(std::make_shared<GoogleTile>(1, 1, 12), tileObject(),
                                                server.imageryBase("topo") + "12/1/1.png");
@@ -210,7 +216,8 @@ TEST_F(TileServerFixture, OfflineAreaTilesAreReadFromDisk) {
     const auto area = folder.path() / "downloaded" / "Saint-Gervais Les Bains 74";
     auto png = vtest::encodeTileImage(t, vtest::ImageFormat::Png);
     ASSERT_FALSE(plat::writeFileAtomic(area / "topo/12/2135/1467.png", png).has_value());
-    ASSERT_FALSE(plat::writeFileAtomic(area / "terrain/12/2135/1467.tif", vtest::encodeTerrainTiff(t)).has_value());
+    ASSERT_FALSE(
+        plat::writeFileAtomic(area / "terrain/12/2135/1467.tif", vtest::encodeTerrainTiff(t)).has_value());
     auto id = std::make_shared<GoogleTile>(t);
     auto obj = tileObject();
     auto img = multi->queueImageRequest(id, obj, false, false);

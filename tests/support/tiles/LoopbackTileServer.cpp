@@ -31,14 +31,19 @@ struct LoopbackTileServer::State {
 namespace {
 const char* routeOf(TileClass c) {
     switch (c) {
-    case TileClass::Imagery: return "/imagery/*";
-    case TileClass::Terrain: return "/terrain/*";
-    case TileClass::Vector: return "/vector/*";
+    case TileClass::Imagery:
+        return "/imagery/*";
+    case TileClass::Terrain:
+        return "/terrain/*";
+    case TileClass::Vector:
+        return "/vector/*";
     }
     return "";
 }
 
-std::string bytesText(const std::vector<std::uint8_t>& b) { return std::string(b.begin(), b.end()); }
+std::string bytesText(const std::vector<std::uint8_t>& b) {
+    return std::string(b.begin(), b.end());
+}
 } // namespace
 
 LoopbackTileServer::LoopbackTileServer() : LoopbackTileServer(Options{}) {}
@@ -50,7 +55,9 @@ LoopbackTileServer::LoopbackTileServer(Options options)
         http_.route("GET", routeOf(c), [this, c](const HttpRequestRecord& rec) { return serve(c, rec); });
 }
 
-LoopbackTileServer::~LoopbackTileServer() { stop(); }
+LoopbackTileServer::~LoopbackTileServer() {
+    stop();
+}
 
 void LoopbackTileServer::stop() {
     {
@@ -74,7 +81,8 @@ void LoopbackTileServer::setHold(bool on) {
     state_->changed.notify_all();
 }
 
-void LoopbackTileServer::setFault(TileClass cls, TileFault fault, std::function<bool(const GoogleTile&)> which) {
+void LoopbackTileServer::setFault(TileClass cls, TileFault fault,
+                                  std::function<bool(const GoogleTile&)> which) {
     std::lock_guard lock(state_->m);
     state_->of(cls).fault = fault;
     state_->of(cls).which = std::move(which);
@@ -99,13 +107,15 @@ std::size_t LoopbackTileServer::requestCount(TileClass cls) const {
     return state_->of(cls).count;
 }
 
-bool LoopbackTileServer::waitForInProgress(TileClass cls, int count, std::chrono::milliseconds timeout) const {
+bool LoopbackTileServer::waitForInProgress(TileClass cls, int count,
+                                           std::chrono::milliseconds timeout) const {
     std::unique_lock lock(state_->m);
     return state_->changed.wait_for(lock, timeout, [&] { return state_->of(cls).inProgress >= count; });
 }
 
 std::optional<GoogleTile> LoopbackTileServer::parseTile(std::string_view tail) {
-    if (auto dot = tail.rfind('.'); dot != std::string_view::npos && tail.find('/', dot) == std::string_view::npos)
+    if (auto dot = tail.rfind('.');
+        dot != std::string_view::npos && tail.find('/', dot) == std::string_view::npos)
         tail = tail.substr(0, dot);
     int v[3];
     for (int i = 0; i < 3; ++i) {
@@ -185,9 +195,12 @@ HttpReply LoopbackTileServer::serve(TileClass cls, const HttpRequestRecord& rec)
     }
     case TileClass::Imagery: {
         ImageFormat f = ImageFormat::Png;
-        if (path.ends_with(".jpg") || path.ends_with(".jpeg")) f = ImageFormat::Jpeg;
-        else if (path.ends_with(".webp")) f = ImageFormat::WebP;
-        else if (!path.ends_with(".png")) return HttpReply{404, "unknown image type", "text/plain", {}};
+        if (path.ends_with(".jpg") || path.ends_with(".jpeg"))
+            f = ImageFormat::Jpeg;
+        else if (path.ends_with(".webp"))
+            f = ImageFormat::WebP;
+        else if (!path.ends_with(".png"))
+            return HttpReply{404, "unknown image type", "text/plain", {}};
         reply.body = bytesText(encodeTileImage(*tile, f, fault == TileFault::WrongSize ? 128 : 256));
         reply.contentType = contentType(f);
         break;

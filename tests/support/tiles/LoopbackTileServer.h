@@ -22,11 +22,11 @@ enum class TileClass { Imagery, Terrain, Vector };
 
 enum class TileFault {
     None,
-    NotFound,  // 404
+    NotFound,    // 404
     ServerError, // 500
-    NaN,       // terrain: every sample is NaN
-    WrongSize, // terrain 64 x 64 instead of n x n, imagery half size
-    Garbage,   // bytes that are no image
+    NaN,         // terrain: every sample is NaN
+    WrongSize,   // terrain 64 x 64 instead of n x n, imagery half size
+    Garbage,     // bytes that are no image
 };
 
 class LoopbackTileServer {

@@ -36,9 +36,12 @@ plat::Image tileImage(const GoogleTile& t, int size) {
 
 std::string contentType(ImageFormat f) {
     switch (f) {
-    case ImageFormat::Png: return "image/png";
-    case ImageFormat::Jpeg: return "image/jpeg";
-    case ImageFormat::WebP: return "image/webp";
+    case ImageFormat::Png:
+        return "image/png";
+    case ImageFormat::Jpeg:
+        return "image/jpeg";
+    case ImageFormat::WebP:
+        return "image/webp";
     }
     return {};
 }
@@ -61,7 +64,8 @@ std::vector<std::uint8_t> encodeTileImage(const GoogleTile& t, ImageFormat forma
 
 float terrainHeight(double lat, double lon) {
     const double k = 3.14159265358979323846 / 180.0;
-    double h = 2000.0 + 1200.0 * std::sin(lat * k * 40.0) * std::cos(lon * k * 30.0) + 700.0 * std::sin(lon * k * 90.0);
+    double h = 2000.0 + 1200.0 * std::sin(lat * k * 40.0) * std::cos(lon * k * 30.0) +
+               700.0 * std::sin(lon * k * 90.0);
     return static_cast<float>(h);
 }
 
@@ -106,16 +110,23 @@ toff_t outSeek(thandle_t h, toff_t off, int whence) {
     m->pos = base + off;
     return m->pos;
 }
-int outClose(thandle_t) { return 0; }
-toff_t outSize(thandle_t h) { return static_cast<MemOut*>(h)->bytes.size(); }
-int outMap(thandle_t, void**, toff_t*) { return 0; }
+int outClose(thandle_t) {
+    return 0;
+}
+toff_t outSize(thandle_t h) {
+    return static_cast<MemOut*>(h)->bytes.size();
+}
+int outMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void outUnmap(thandle_t, void*, toff_t) {}
 
 } // namespace
 
 std::vector<std::uint8_t> encodeFloatTiff(const std::vector<float>& samples, int width, int height,
                                           const TiffOptions& options) {
-    if (samples.size() != static_cast<std::size_t>(width) * height) throw std::invalid_argument("sample count");
+    if (samples.size() != static_cast<std::size_t>(width) * height)
+        throw std::invalid_argument("sample count");
     MemOut out;
     TIFF* tif = TIFFClientOpen("in-memory", options.bigEndian ? "wb" : "wl", &out, outRead, outWrite, outSeek,
                                outClose, outSize, outMap, outUnmap);
@@ -131,7 +142,8 @@ std::vector<std::uint8_t> encodeFloatTiff(const std::vector<float>& samples, int
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
     std::vector<float> row(static_cast<std::size_t>(width));
     for (int r = 0; r < height; ++r) {
-        std::memcpy(row.data(), samples.data() + static_cast<std::size_t>(r) * width, row.size() * sizeof(float));
+        std::memcpy(row.data(), samples.data() + static_cast<std::size_t>(r) * width,
+                    row.size() * sizeof(float));
         if (TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(r), 0) < 0) {
             TIFFClose(tif);
             throw std::runtime_error("TIFF scanline not written");

@@ -46,6 +46,7 @@ struct TiffOptions {
 // A single-band 32-bit float TIFF in strips of `width` x `height` samples (row 0 first).
 std::vector<std::uint8_t> encodeFloatTiff(const std::vector<float>& samples, int width, int height,
                                           const TiffOptions& options = {});
-std::vector<std::uint8_t> encodeTerrainTiff(const GoogleTile& tile, int n = 65, const TiffOptions& options = {});
+std::vector<std::uint8_t> encodeTerrainTiff(const GoogleTile& tile, int n = 65,
+                                            const TiffOptions& options = {});
 
 } // namespace vtest
