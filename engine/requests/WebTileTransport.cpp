@@ -10,11 +10,13 @@ namespace {
 
 class WebExchange : public TileTransport::Exchange {
 public:
-    explicit WebExchange(std::shared_ptr<plat::WebRequest> r) : request(std::move(r)) {}
+    explicit WebExchange(const std::shared_ptr<plat::WebRequest>& r) : request(r) {}
     void abort() override {
-        if (!request->isDone()) request->abort();
+        if (auto r = request.lock(); r && !r->isDone()) r->abort();
     }
-    std::shared_ptr<plat::WebRequest> request;
+    // Weak: the client holds the request while it runs, and the request's callback holds the tile
+    // request that holds this exchange.
+    std::weak_ptr<plat::WebRequest> request;
 };
 
 // Tiles are 256 pixels, terrarium grids 65: anything far larger is refused before allocation.
@@ -68,5 +70,5 @@ std::shared_ptr<TileTransport::Exchange> WebTileTransport::send(Request request,
         run(out);
     });
     client_.send(web);
-    return std::make_shared<WebExchange>(std::move(web));
+    return std::make_shared<WebExchange>(web);
 }

@@ -31,6 +31,8 @@ public:
         hook_ = world_.addFrameHook(plat::FramePhase::AfterInput, [this] { poll(); });
     }
     ~FakeTileTransport() override {
+        // Unanswered exchanges hold their requests through the callbacks.
+        for (auto& e : sent) e->callback = nullptr;
         world_.removeFrameHook(hook_);
         TileTransport::install(nullptr);
     }
