@@ -8,6 +8,9 @@
 #include "platform/render/HeadlessTarget.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/ImGuiUiRenderer.h"
+#include "platform/ui/UiCameraProjection.h"
 
 #include <cstdio>
 
@@ -52,7 +55,13 @@ int main(int argc, char** argv) {
     }
     if (!target) return 1;
     target->attach(world);
-    const int code = target->run(world, run);
+    int code = 0;
+    {
+        // The UI pass draws after the scene; it goes before the target is detached.
+        plat::ImGuiUiRenderer ui(world);
+        plat::EventSystem::current(world).setWorldCamera(plat::mainCameraProjection(world));
+        code = target->run(world, run);
+    }
     if (code == 0 && !run.screenshot.empty())
         plat::logInfoF("Screenshot written to {}", run.screenshot.string());
     if (!world.quitRequested()) world.quit();
