@@ -250,11 +250,13 @@ void World::destroyNow(SceneObject* obj) {
     }
     // A child created by an onDestroy goes with its parent too.
     while (obj->childCount() > 0) destroyNow(obj->child(obj->childCount() - 1));
-    if (!obj->parent() && obj->scene_) {
+    // Unparenting a child makes it a root of its scene for a moment; it must leave that list too.
+    obj->transform_.setParent(nullptr, false);
+    if (obj->scene_) {
         auto& r = obj->scene_->roots_;
         r.erase(std::remove(r.begin(), r.end(), obj), r.end());
+        obj->scene_ = nullptr;
     }
-    obj->transform_.setParent(nullptr, false);
     // Take it out of the object list (swap with the last one).
     std::size_t i = obj->index_;
     if (i < objects_.size() && objects_[i].get() == obj) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -10,6 +11,7 @@ namespace plat {
 namespace {
 std::mutex gMutex;
 std::filesystem::path gFolder;
+std::atomic<std::uint64_t> gGeneration{0};
 } // namespace
 
 std::filesystem::path defaultDataFolder() {
@@ -31,6 +33,9 @@ std::filesystem::path dataFolder() {
 void setDataFolder(const std::filesystem::path& folder) {
     std::lock_guard lock(gMutex);
     gFolder = folder;
+    ++gGeneration;
 }
+
+std::uint64_t dataFolderGeneration() { return gGeneration.load(); }
 
 } // namespace plat

@@ -9,7 +9,7 @@ namespace vtest {
 
 class SceneHarness {
 public:
-    SceneHarness() { plat::setClock(&clock_); }
+    SceneHarness() = default;
     ~SceneHarness() { plat::setClock(nullptr); }
 
     plat::World& world() { return world_; }
@@ -24,7 +24,12 @@ public:
     }
 
 private:
+    // Installs the manual clock before the world exists, so the world's start time comes from it.
+    struct InstallClock {
+        explicit InstallClock(const plat::Clock& c) { plat::setClock(&c); }
+    };
     plat::ManualClock clock_;
+    InstallClock install_{clock_};
     plat::World world_;
 };
 

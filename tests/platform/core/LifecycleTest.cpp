@@ -140,6 +140,17 @@ TEST_F(LifecycleTest, DestroyingAParentTakesItsChildren) {
     EXPECT_NE(std::find(log.begin(), log.end(), "c.onDestroy"), log.end());
 }
 
+TEST_F(LifecycleTest, DestroyedChildrenLeaveNoRootBehind) {
+    SceneObject* parent = SceneObject::create("P");
+    SceneObject* child = SceneObject::create("C", parent);
+    SceneObject::create("D", child);
+    h.world().destroy(child);
+    EXPECT_EQ(h.world().rootObjects(), std::vector<SceneObject*>{parent});
+    EXPECT_EQ(h.world().activeScene()->rootObjects(), std::vector<SceneObject*>{parent});
+    h.world().destroy(parent);
+    EXPECT_TRUE(h.world().rootObjects().empty());
+}
+
 TEST_F(LifecycleTest, TemplatesAwakeAfterTheirBuilderSetValues) {
     struct Configured : Component {
         int value = 0;

@@ -1,0 +1,56 @@
+#include "platform/image/ImageCodec.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+
+namespace plat {
+
+ImageFileType sniffImageType(std::span<const std::uint8_t> b) {
+    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (b.size() >= 8 && std::memcmp(b.data(), png, 8) == 0) return ImageFileType::Png;
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return ImageFileType::Jpeg;
+    if (b.size() >= 12 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WEBP", 4) == 0)
+        return ImageFileType::WebP;
+    if (b.size() >= 4 && ((b[0] == 'I' && b[1] == 'I' && (b[2] == 42 || b[2] == 43) && b[3] == 0) ||
+                          (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && (b[3] == 42 || b[3] == 43))))
+        return ImageFileType::Tiff;
+    return ImageFileType::Unknown;
+}
+
+DecodeResult decodeImage(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
+    switch (sniffImageType(bytes)) {
+    case ImageFileType::Png:
+        return decodePng(bytes, options);
+    case ImageFileType::Jpeg:
+        return decodeJpeg(bytes, options);
+    case ImageFileType::WebP:
+        return decodeWebp(bytes, options);
+    case ImageFileType::Tiff:
+        return decodeTiffFloat(bytes, options);
+    case ImageFileType::Unknown:
+        break;
+    }
+    DecodeResult r;
+    r.error = detail::decodeError(options, "image", "not a PNG, JPEG, WebP or TIFF file");
+    return r;
+}
+
+namespace detail {
+
+std::string decodeError(const DecodeOptions& options, std::string_view kind, std::string_view what) {
+    if (options.source.empty()) return fmt::format("Cannot decode {}: {}", kind, what);
+    return fmt::format("Cannot decode {} {}: {}", kind, options.source, what);
+}
+
+std::string checkImageSize(std::int64_t width, std::int64_t height, const DecodeOptions& options) {
+    if (width <= 0 || height <= 0) return fmt::format("invalid size {}x{}", width, height);
+    const DecodeLimits& l = options.limits;
+    if (width > l.maxSide || height > l.maxSide || width * height > l.maxPixels)
+        return fmt::format("size {}x{} is beyond the limit ({} per side, {} pixels)", width, height,
+                           l.maxSide, l.maxPixels);
+    return {};
+}
+
+} // namespace detail
+} // namespace plat

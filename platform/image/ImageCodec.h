@@ -1,0 +1,70 @@
+#pragma once
+// Decoding PNG, JPEG, WebP and single-channel 32-bit float TIFF from bytes in memory, and encoding
+// PNG and JPEG. Outside data is never trusted: sizes are checked before anything is allocated, and bad
+// bytes give an error value naming the source, never a crash or an exception. Safe from any thread.
+#include "platform/image/Image.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+// Upper bounds applied before allocating pixels; callers that know what to expect pass lower ones.
+struct DecodeLimits {
+    int maxSide = 16384;
+    std::int64_t maxPixels = std::int64_t{8192} * 8192;
+};
+
+struct DecodeOptions {
+    std::string_view source; // file, URL or tile named in error messages
+    DecodeLimits limits;
+};
+
+struct DecodeResult {
+    Image image;
+    std::string error; // empty on success
+
+    bool ok() const { return error.empty(); }
+    explicit operator bool() const { return ok(); }
+};
+
+struct EncodeResult {
+    std::vector<std::uint8_t> bytes;
+    std::string error; // empty on success
+
+    bool ok() const { return error.empty(); }
+    explicit operator bool() const { return ok(); }
+};
+
+enum class ImageFileType { Unknown, Png, Jpeg, WebP, Tiff };
+
+// From the first bytes (magic numbers).
+ImageFileType sniffImageType(std::span<const std::uint8_t> bytes);
+
+// Picks the decoder from the magic numbers.
+DecodeResult decodeImage(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+
+// PNG, JPEG and WebP decode to RGBA8 (grey, palette and 16-bit inputs are converted).
+DecodeResult decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+// A JPEG that ends before its last scan is an error, not a grey-padded picture.
+DecodeResult decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+DecodeResult decodeWebp(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+// Single-band 32-bit IEEE float TIFF (strips or tiles; none, LZW, deflate or PackBits compression)
+// to R32F in the file's row order. Anything else is refused.
+DecodeResult decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+
+// PNG of Gray8, RGB8 or RGBA8 pictures.
+EncodeResult encodePng(const Image& image);
+// JPEG of Gray8, RGB8 or RGBA8 pictures (alpha dropped); quality 1..100.
+EncodeResult encodeJpeg(const Image& image, int quality = 90);
+
+namespace detail {
+// Shared by the decoders: checks the claimed size against the limits; empty when acceptable.
+std::string checkImageSize(std::int64_t width, std::int64_t height, const DecodeOptions& options);
+std::string decodeError(const DecodeOptions& options, std::string_view kind, std::string_view what);
+} // namespace detail
+
+} // namespace plat

@@ -1,0 +1,164 @@
+// JPEG through libjpeg-turbo. libjpeg reports errors by longjmp from its error manager, so each call
+// that may fail sits in a small function whose locals need no destructor.
+#include "platform/image/ImageCodec.h"
+
+#include <cstdio> // jpeglib.h needs FILE
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+
+namespace plat {
+namespace {
+
+// Progressive files keep all coefficients in memory; this bounds what a hostile header can make
+// libjpeg allocate (it fails with "insufficient memory" instead).
+constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    bool truncated = false;
+    char message[JMSG_LENGTH_MAX] = {};
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    auto* e = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, e->message);
+    std::longjmp(e->jump, 1);
+}
+
+void jpegMessage(j_common_ptr cinfo, int level) {
+    // A file that ends before its last scan is padded with grey by libjpeg; we call it an error.
+    auto* e = reinterpret_cast<JpegError*>(cinfo->err);
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) e->truncated = true;
+}
+
+bool readHeader(jpeg_decompress_struct& cinfo, JpegError& err, const std::uint8_t* data, std::size_t size) {
+    if (setjmp(err.jump)) return false;
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kMaxJpegMemory;
+    jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    return true;
+}
+
+bool readPixels(jpeg_decompress_struct& cinfo, JpegError& err, Image& img) {
+    if (setjmp(err.jump)) return false;
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_width != static_cast<JDIMENSION>(img.width) ||
+        cinfo.output_height != static_cast<JDIMENSION>(img.height) || cinfo.output_components != 4) {
+        std::snprintf(err.message, sizeof err.message, "unexpected output layout");
+        return false;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = img.row(static_cast<int>(cinfo.output_scanline));
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+            std::snprintf(err.message, sizeof err.message, "the file ends too early");
+            return false;
+        }
+        if (err.truncated) return false;
+    }
+    jpeg_finish_decompress(&cinfo);
+    return !err.truncated;
+}
+
+} // namespace
+
+DecodeResult decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
+    DecodeResult result;
+    auto fail = [&](std::string_view what) {
+        result.image = {};
+        result.error = detail::decodeError(options, "JPEG", what);
+        return result;
+    };
+    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return fail("not a JPEG file");
+
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegMessage;
+
+    struct Guard {
+        jpeg_decompress_struct& c;
+        ~Guard() { jpeg_destroy_decompress(&c); }
+    } guard{cinfo};
+
+    if (!readHeader(cinfo, err, bytes.data(), bytes.size())) return fail(err.message);
+    if (std::string bad = detail::checkImageSize(cinfo.image_width, cinfo.image_height, options);
+        !bad.empty())
+        return fail(bad);
+    Image img(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), PixelFormat::RGBA8);
+    if (!readPixels(cinfo, err, img)) return fail(err.truncated ? "the file ends too early" : err.message);
+    result.image = std::move(img);
+    return result;
+}
+
+namespace {
+
+bool writeJpeg(jpeg_compress_struct& cinfo, JpegError& err, const Image& image, int quality,
+               unsigned char** out, unsigned long* outSize, std::uint8_t* scratch) {
+    if (setjmp(err.jump)) return false;
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, out, outSize);
+    cinfo.image_width = static_cast<JDIMENSION>(image.width);
+    cinfo.image_height = static_cast<JDIMENSION>(image.height);
+    const bool gray = image.format == PixelFormat::Gray8;
+    cinfo.input_components = gray ? 1 : 3;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const std::uint8_t* src = image.row(static_cast<int>(cinfo.next_scanline));
+        JSAMPROW row;
+        if (image.format == PixelFormat::RGBA8) {
+            for (int x = 0; x < image.width; ++x)
+                std::memcpy(scratch + 3 * x, src + 4 * x, 3);
+            row = scratch;
+        } else {
+            row = const_cast<JSAMPROW>(src);
+        }
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+EncodeResult encodeJpeg(const Image& image, int quality) {
+    EncodeResult result;
+    if (image.format == PixelFormat::R32F) {
+        result.error = "Cannot encode JPEG: float pictures are not supported";
+        return result;
+    }
+    if (image.empty() || image.pixels.size() != image.rowBytes() * static_cast<std::size_t>(image.height)) {
+        result.error = "Cannot encode JPEG: the picture is empty or its pixel buffer has the wrong size";
+        return result;
+    }
+    if (quality < 1) quality = 1;
+    if (quality > 100) quality = 100;
+    jpeg_compress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    JpegError err;
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.emit_message = jpegMessage;
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(image.width) * 3);
+    bool ok = writeJpeg(cinfo, err, image, quality, &out, &outSize, scratch.data());
+    jpeg_destroy_compress(&cinfo);
+    if (ok && out) result.bytes.assign(out, out + outSize);
+    std::free(out);
+    if (!ok) result.error = std::string("Cannot encode JPEG: ") + err.message;
+    return result;
+}
+
+} // namespace plat
