@@ -96,7 +96,14 @@ bool validAuthority(std::string_view a) {
     for (char c : a) {
         if (c <= ' ' || c == 0x7f) return false;
         switch (c) {
-        case '/': case '?': case '#': case '@': case '\\': case '"': case '<': case '>':
+        case '/':
+        case '?':
+        case '#':
+        case '@':
+        case '\\':
+        case '"':
+        case '<':
+        case '>':
             return false;
         default:
             break;
@@ -117,7 +124,9 @@ bool validAuthority(std::string_view a) {
 
 } // namespace
 
-std::string HostAddress::baseUrl() const { return empty() ? std::string() : scheme + "://" + authority; }
+std::string HostAddress::baseUrl() const {
+    return empty() ? std::string() : scheme + "://" + authority;
+}
 
 std::string HostAddress::webSocketBaseUrl() const {
     if (empty()) return {};
@@ -151,7 +160,8 @@ HostSettings::Environment HostSettings::processEnvironment() {
 }
 
 HostSettings::HostSettings() {
-    for (const auto& r : kRoles) hosts_[index(r.role)] = defaultHost(r.role);
+    for (const auto& r : kRoles)
+        hosts_[index(r.role)] = defaultHost(r.role);
 }
 
 HostSettings& HostSettings::shared() {
@@ -168,11 +178,21 @@ HostAddress HostSettings::defaultHost(HostRole role) {
     return HostAddress{std::string(r.scheme), std::string(r.authority)};
 }
 
-std::string_view HostSettings::name(HostRole role) { return kRoles[index(role)].name; }
-std::string_view HostSettings::name(SettingKey key) { return kKeys[index(key)].name; }
-bool HostSettings::isSecret(SettingKey key) { return kKeys[index(key)].secret; }
-std::string HostSettings::environmentName(HostRole role) { return "VALLORA_HOST_" + upperSnake(name(role)); }
-std::string HostSettings::environmentName(SettingKey key) { return "VALLORA_KEY_" + upperSnake(name(key)); }
+std::string_view HostSettings::name(HostRole role) {
+    return kRoles[index(role)].name;
+}
+std::string_view HostSettings::name(SettingKey key) {
+    return kKeys[index(key)].name;
+}
+bool HostSettings::isSecret(SettingKey key) {
+    return kKeys[index(key)].secret;
+}
+std::string HostSettings::environmentName(HostRole role) {
+    return "VALLORA_HOST_" + upperSnake(name(role));
+}
+std::string HostSettings::environmentName(SettingKey key) {
+    return "VALLORA_KEY_" + upperSnake(name(key));
+}
 
 bool HostSettings::load(const std::filesystem::path& settingsFile, const Environment& env) {
     *this = HostSettings();
@@ -195,7 +215,9 @@ bool HostSettings::setHost(HostRole role, std::string_view text) {
     return true;
 }
 
-void HostSettings::setHost(HostRole role, HostAddress address) { hosts_[index(role)] = std::move(address); }
+void HostSettings::setHost(HostRole role, HostAddress address) {
+    hosts_[index(role)] = std::move(address);
+}
 
 void HostSettings::setValue(SettingKey key, std::string value) {
     if (isSecret(key)) addRedactedValue(value);

@@ -114,7 +114,7 @@ public:
     static std::string_view name(HostRole role);  // "main", "filesBucket", ...
     static std::string_view name(SettingKey key); // "mapTileToken", ...
     static bool isSecret(SettingKey key);
-    static std::string environmentName(HostRole role); // "VALLORA_HOST_FILES_BUCKET"
+    static std::string environmentName(HostRole role);  // "VALLORA_HOST_FILES_BUCKET"
     static std::string environmentName(SettingKey key); // "VALLORA_KEY_MAP_TILE_TOKEN"
     static HostAddress defaultHost(HostRole role);
 

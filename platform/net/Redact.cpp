@@ -22,22 +22,38 @@ std::vector<std::string>& values() {
 }
 
 bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-           c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 // Characters that end a value in a URL or a log line.
 bool endsValue(char c) {
     switch (c) {
-    case '&': case '#': case ' ': case '\t': case '\r': case '\n': case '"': case '\'': case '<': case '>':
-    case ';': case ',': case ')': case ']': case '}': case '`':
+    case '&':
+    case '#':
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '"':
+    case '\'':
+    case '<':
+    case '>':
+    case ';':
+    case ',':
+    case ')':
+    case ']':
+    case '}':
+    case '`':
         return true;
     default:
         return false;
     }
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool endsWithNoCase(std::string_view s, std::string_view suffix) {
     if (s.size() < suffix.size()) return false;
@@ -47,7 +63,8 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix) {
 }
 
 bool isSecretName(std::string_view name) {
-    static constexpr std::array<std::string_view, 5> suffixes = {"token", "key", "password", "passwd", "secret"};
+    static constexpr std::array<std::string_view, 5> suffixes = {"token", "key", "password", "passwd",
+                                                                 "secret"};
     for (auto s : suffixes)
         if (endsWithNoCase(name, s)) return true;
     return name.size() == 3 && endsWithNoCase(name, "pwd");
@@ -60,10 +77,12 @@ std::string maskPairs(std::string_view text) {
     std::size_t copied = 0;
     for (std::size_t eq = text.find('='); eq != std::string_view::npos; eq = text.find('=', eq + 1)) {
         std::size_t start = eq;
-        while (start > 0 && isNameChar(text[start - 1])) --start;
+        while (start > 0 && isNameChar(text[start - 1]))
+            --start;
         if (start == eq || !isSecretName(text.substr(start, eq - start))) continue;
         std::size_t end = eq + 1;
-        while (end < text.size() && !endsValue(text[end])) ++end;
+        while (end < text.size() && !endsValue(text[end]))
+            ++end;
         if (end == eq + 1) continue; // empty value: nothing to hide
         out.append(text.substr(copied, eq + 1 - copied));
         out.append(kMask);
@@ -108,7 +127,8 @@ void addRedactedValue(std::string_view value) {
     auto& v = values();
     if (std::find(v.begin(), v.end(), value) != v.end()) return;
     v.emplace_back(value);
-    std::stable_sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::stable_sort(v.begin(), v.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
 }
 
 void clearRedactedValues() {
@@ -116,6 +136,8 @@ void clearRedactedValues() {
     values().clear();
 }
 
-void logRedacted(LogLevel level, std::string_view text) { logLine(level, redactSecrets(text)); }
+void logRedacted(LogLevel level, std::string_view text) {
+    logLine(level, redactSecrets(text));
+}
 
 } // namespace plat

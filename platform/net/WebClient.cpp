@@ -50,7 +50,8 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
@@ -183,7 +184,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t n, void* user) {
         curl_off_t expected = -1;
         curl_easy_getinfo(t->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
         if (expected > 0)
-            t->body.reserve(std::min<std::size_t>(static_cast<std::size_t>(expected), t->spec.maxResponseBytes));
+            t->body.reserve(
+                std::min<std::size_t>(static_cast<std::size_t>(expected), t->spec.maxResponseBytes));
     }
     t->body.append(data, len);
     return len;
@@ -228,7 +230,8 @@ void WebClient::Impl::run() {
         // Sleeps until a socket is ready, libcurl's own timer is due, or a command wakes us.
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [id, t] : transfers) curl_multi_remove_handle(multi, t->easy.get());
+    for (auto& [id, t] : transfers)
+        curl_multi_remove_handle(multi, t->easy.get());
     transfers.clear();
 }
 
@@ -269,7 +272,8 @@ void WebClient::Impl::start(Spec spec) {
     const std::string& ca = s.caFile.empty() ? options.caFile : s.caFile;
     if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
     if (s.timeoutSeconds > 0)
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::min(s.timeoutSeconds, 2.0e6) * 1000.0));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(std::min(s.timeoutSeconds, 2.0e6) * 1000.0));
 
     bool hasContentType = false, hasExpect = false;
     curl_slist* list = nullptr;
@@ -289,8 +293,12 @@ void WebClient::Impl::start(Spec spec) {
     t->headers.reset(list);
 
     switch (s.method) {
-    case WebRequest::Method::Get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
-    case WebRequest::Method::Post: curl_easy_setopt(e, CURLOPT_POST, 1L); break;
+    case WebRequest::Method::Get:
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        break;
+    case WebRequest::Method::Post:
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        break;
     case WebRequest::Method::Put:
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
@@ -418,7 +426,8 @@ WebClient::~WebClient() {
     curl_multi_wakeup(impl_->multi);
     impl_->thread.join();
     curl_multi_cleanup(impl_->multi);
-    for (auto& [id, r] : inFlight_) r->client_ = nullptr;
+    for (auto& [id, r] : inFlight_)
+        r->client_ = nullptr;
 }
 
 WebClient& WebClient::shared() {
@@ -444,7 +453,8 @@ std::shared_ptr<WebRequest> WebClient::send(std::shared_ptr<WebRequest> request)
     // Refused before it reaches the network: completes at the next poll, like every request.
     std::string refusal = r.invalid_;
     const bool isFile = startsWithNoCase(r.url_, "file://");
-    if (refusal.empty() && !isFile && !startsWithNoCase(r.url_, "http://") && !startsWithNoCase(r.url_, "https://"))
+    if (refusal.empty() && !isFile && !startsWithNoCase(r.url_, "http://") &&
+        !startsWithNoCase(r.url_, "https://"))
         refusal = "Unsupported URL scheme";
     if (refusal.empty() && r.method_ == WebRequest::Method::Get && (r.requestBody_ || r.hasMultipart_))
         refusal = "A GET request carries no body";
@@ -509,7 +519,8 @@ std::size_t WebClient::poll() {
             r.body_ = std::move(o.body);
             r.responseHeaders_ = std::move(o.headers);
             if (r.result_ == WebRequest::Result::ConnectionError)
-                logRedactedF(LogLevel::Debug, "{} {}: {}", WebRequest::methodName(r.method_), r.url_, r.error_);
+                logRedactedF(LogLevel::Debug, "{} {}: {}", WebRequest::methodName(r.method_), r.url_,
+                             r.error_);
         }
         r.state_ = WebRequest::State::Done;
         r.client_ = nullptr;

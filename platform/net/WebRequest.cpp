@@ -25,8 +25,21 @@ bool sameNoCase(std::string_view a, std::string_view b) {
 bool isTokenChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+': case '-': case '.':
-    case '^': case '_': case '`': case '|': case '~':
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '^':
+    case '_':
+    case '`':
+    case '|':
+    case '~':
         return true;
     default:
         return false;
@@ -58,10 +71,14 @@ std::shared_ptr<WebRequest> WebRequest::put(std::string url, std::string body, s
 
 std::string_view WebRequest::methodName(Method m) {
     switch (m) {
-    case Method::Get: return "GET";
-    case Method::Post: return "POST";
-    case Method::Put: return "PUT";
-    case Method::Delete: return "DELETE";
+    case Method::Get:
+        return "GET";
+    case Method::Post:
+        return "POST";
+    case Method::Put:
+        return "PUT";
+    case Method::Delete:
+        return "DELETE";
     }
     return "GET";
 }
@@ -80,8 +97,8 @@ std::string WebRequest::urlEncode(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 3);
     for (unsigned char c : text) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -103,9 +120,10 @@ bool WebRequest::setHeader(std::string name, std::string value) {
     if (!validHeader(name, value)) {
         // Never log the value: it may be a token.
         std::string shown;
-        for (char c : name) shown += (c == '\r' || c == '\n') ? ' ' : c;
-        logRedactedF(LogLevel::Error, "WebRequest {}: header \"{}\" refused (bad name, or CR/LF in its value)",
-                     url_, shown);
+        for (char c : name)
+            shown += (c == '\r' || c == '\n') ? ' ' : c;
+        logRedactedF(LogLevel::Error,
+                     "WebRequest {}: header \"{}\" refused (bad name, or CR/LF in its value)", url_, shown);
         if (invalid_.empty()) invalid_ = "Invalid request header \"" + shown + "\"";
         return false;
     }
@@ -163,7 +181,9 @@ void WebRequest::setMaxResponseBytes(std::size_t bytes) {
     maxResponseBytes_ = bytes;
 }
 
-void WebRequest::onComplete(Callback cb) { callback_ = std::move(cb); }
+void WebRequest::onComplete(Callback cb) {
+    callback_ = std::move(cb);
+}
 
 void WebRequest::abort() {
     if (state_ == State::Done || abortRequested_) return;

@@ -68,8 +68,9 @@ public:
     // Adds a request header, in order. A name that is not an HTTP token, or a value holding CR, LF
     // or NUL, is refused: the call returns false and the request fails when sent, without going out.
     bool setHeader(std::string name, std::string value);
-    // Raw body for POST, PUT or DELETE. Without a Content-Type header, `contentType` is used, or
-    // "application/octet-stream" when that is empty. A GET with a body fails when sent.
+    // Raw body for POST, PUT or DELETE. A non-empty `contentType` replaces any Content-Type header;
+    // with none at all the body goes out as "application/octet-stream". A GET with a body fails
+    // when sent.
     void setBody(std::string bytes, std::string contentType = {});
     // "application/x-www-form-urlencoded" body; replaces any Content-Type header.
     void setUrlEncodedForm(const std::vector<std::pair<std::string, std::string>>& fields);

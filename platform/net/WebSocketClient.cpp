@@ -32,7 +32,7 @@ using tcp = asio::ip::tcp;
 
 struct Endpoint {
     bool tls = false;
-    std::string host;       // without brackets
+    std::string host; // without brackets
     std::string port;
     std::string hostHeader; // as the Host header wants it
     std::string target;     // path and query
@@ -183,7 +183,9 @@ public:
     }
 
 private:
-    std::shared_ptr<ConnectionT> shared() { return std::static_pointer_cast<ConnectionT>(shared_from_this()); }
+    std::shared_ptr<ConnectionT> shared() {
+        return std::static_pointer_cast<ConnectionT>(shared_from_this());
+    }
 
     void cancelAll() {
         resolver_.cancel();
@@ -253,10 +255,12 @@ private:
         t.idle_timeout = websocket::stream_base::none();
         t.keep_alive_pings = false;
         ws_.set_option(t);
-        ws_.set_option(websocket::stream_base::decorator([headers = settings_.headers](websocket::request_type& req) {
-            req.set(beast::http::field::user_agent, "Vallora");
-            for (const auto& [k, v] : headers) req.set(k, v);
-        }));
+        ws_.set_option(
+            websocket::stream_base::decorator([headers = settings_.headers](websocket::request_type& req) {
+                req.set(beast::http::field::user_agent, "Vallora");
+                for (const auto& [k, v] : headers)
+                    req.set(k, v);
+            }));
         ws_.read_message_max(settings_.maxMessageBytes);
         ws_.async_handshake(ep_.hostHeader, ep_.target,
                             [self = shared()](beast::error_code ec) { self->onHandshake(ec); });
@@ -278,7 +282,7 @@ private:
         if (ec == websocket::error::closed) {
             const auto& r = ws_.reason();
             return end(r.code == websocket::close_code::none ? WebSocketClient::kNormalClosure
-                                                              : static_cast<int>(r.code),
+                                                             : static_cast<int>(r.code),
                        std::string(r.reason.c_str()));
         }
         if (ec) return fail("read", ec);
@@ -320,7 +324,8 @@ private:
     beast::flat_buffer buffer_;
     std::deque<std::string> outbox_;
     websocket::close_reason closeReason_;
-    bool open_ = false, writing_ = false, closing_ = false, closeSent_ = false, ended_ = false, dropped_ = false;
+    bool open_ = false, writing_ = false, closing_ = false, closeSent_ = false, ended_ = false,
+         dropped_ = false;
 };
 
 } // namespace
@@ -397,7 +402,8 @@ bool WebSocketClient::connect(const std::string& url) {
         impl_->connection =
             std::make_shared<ConnectionT<true>>(*impl_->io, *ep, settings, impl_->queue, gen, *impl_->tls);
     } else {
-        impl_->connection = std::make_shared<ConnectionT<false>>(*impl_->io, *ep, settings, impl_->queue, gen);
+        impl_->connection =
+            std::make_shared<ConnectionT<false>>(*impl_->io, *ep, settings, impl_->queue, gen);
     }
     state_ = State::Connecting;
     lastError_.clear();
@@ -410,15 +416,17 @@ bool WebSocketClient::connect(const std::string& url) {
 
 bool WebSocketClient::send(std::string text) {
     if (state_ != State::Open) return false;
-    asio::post(*impl_->io, [c = impl_->connection, t = std::move(text)]() mutable { c->write(std::move(t)); });
+    asio::post(*impl_->io,
+               [c = impl_->connection, t = std::move(text)]() mutable { c->write(std::move(t)); });
     return true;
 }
 
 void WebSocketClient::close(int code, std::string reason) {
     if (state_ != State::Open && state_ != State::Connecting) return;
     state_ = State::Closing;
-    asio::post(*impl_->io,
-               [c = impl_->connection, code, r = std::move(reason)]() mutable { c->close(code, std::move(r)); });
+    asio::post(*impl_->io, [c = impl_->connection, code, r = std::move(reason)]() mutable {
+        c->close(code, std::move(r));
+    });
 }
 
 std::size_t WebSocketClient::poll() {

@@ -24,9 +24,9 @@ public:
     enum class State { Closed, Connecting, Open, Closing };
 
     struct Options {
-        std::string caFile{}; // extra trusted CA bundle (PEM)
+        std::string caFile{};                                       // extra trusted CA bundle (PEM)
         std::vector<std::pair<std::string, std::string>> headers{}; // sent with the handshake
-        double connectTimeoutSeconds = 30;               // name lookup, connect and handshakes
+        double connectTimeoutSeconds = 30;                          // name lookup, connect and handshakes
         std::size_t maxMessageBytes = std::size_t(16) << 20;
     };
 
@@ -60,7 +60,7 @@ public:
     // Handlers, run on the main thread inside poll().
     std::function<void()> onOpen;
     std::function<void(const std::string& text)> onMessage;
-    std::function<void(const std::string& error)> onError;      // before the onClose it explains
+    std::function<void(const std::string& error)> onError; // before the onClose it explains
     std::function<void(int code, const std::string& reason)> onClose;
 
     // Dispatches the queued events; returns how many. Main thread.

@@ -31,7 +31,8 @@ std::map<std::pair<std::string, int>, double>& rates() {
 }
 
 void record(benchmark::State& state, const char* name, double seconds, long long done) {
-    state.counters["req/s"] = benchmark::Counter(double(kRequests), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["req/s"] =
+        benchmark::Counter(double(kRequests), benchmark::Counter::kIsIterationInvariantRate);
     if (seconds > 0) rates()[{name, int(state.range(0))}] = double(done) / seconds;
 }
 
@@ -95,7 +96,7 @@ void BM_PlainCurlMultiGets(benchmark::State& state) {
             }
             int running = 0;
             curl_multi_perform(multi, &running);
-            int queued = 0;
+            int queued = 0, finished = 0;
             while (CURLMsg* m = curl_multi_info_read(multi, &queued)) {
                 if (m->msg != CURLMSG_DONE) continue;
                 if (m->data.result != CURLE_OK) ++failed;
@@ -103,8 +104,9 @@ void BM_PlainCurlMultiGets(benchmark::State& state) {
                 bodies.erase(m->easy_handle);
                 curl_easy_cleanup(m->easy_handle);
                 ++done;
+                ++finished;
             }
-            if (done < kRequests) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            if (!finished && done < kRequests) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         total += done;
@@ -115,7 +117,12 @@ void BM_PlainCurlMultiGets(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WebClientGets)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_PlainCurlMultiGets)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PlainCurlMultiGets)
+    ->Arg(1)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 } // namespace
 
@@ -128,8 +135,8 @@ int main(int argc, char** argv) {
         auto layer = rates().find({"layer", window});
         auto plain = rates().find({"plain", window});
         if (layer != rates().end() && plain != rates().end())
-            std::printf("window %2d: layer %.0f req/s, plain curl_multi %.0f req/s, layer/plain = %.2f\n", window,
-                        layer->second, plain->second, layer->second / plain->second);
+            std::printf("window %2d: layer %.0f req/s, plain curl_multi %.0f req/s, layer/plain = %.2f\n",
+                        window, layer->second, plain->second, layer->second / plain->second);
     }
     server().stop();
     return 0;

@@ -23,7 +23,9 @@ HostSettings::Environment fakeEnv(std::map<std::string, std::string> vars) {
     };
 }
 
-void writeFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p) << text; }
+void writeFile(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p) << text;
+}
 
 } // namespace
 
@@ -34,14 +36,15 @@ TEST(HostSettingsTest, DefaultsGiveEveryRoleItsSchemeAndNoSecrets) {
         SCOPED_TRACE(std::string(HostSettings::name(role)));
         const auto& h = s.host(role);
         // Services the app reaches over plain http; everything else is https.
-        const bool plain = role == HostRole::AerialTiles || role == HostRole::CycleMapTiles ||
-                           role == HostRole::SpanishWmts;
+        const bool plain =
+            role == HostRole::AerialTiles || role == HostRole::CycleMapTiles || role == HostRole::SpanishWmts;
         EXPECT_EQ(h.scheme, plain ? "http" : "https");
         EXPECT_EQ(h.empty(), role == HostRole::RaceData); // the race server has no default
         EXPECT_EQ(h, HostSettings::defaultHost(role));
     }
     for (int i = 0; i < static_cast<int>(SettingKey::Count); ++i)
-        EXPECT_TRUE(s.value(static_cast<SettingKey>(i)).empty()) << HostSettings::name(static_cast<SettingKey>(i));
+        EXPECT_TRUE(s.value(static_cast<SettingKey>(i)).empty())
+            << HostSettings::name(static_cast<SettingKey>(i));
     EXPECT_TRUE(s.caFile().empty());
     EXPECT_EQ(s.baseUrl(HostRole::Terrain), "https://terrain.vallora.example");
     EXPECT_EQ(s.host(HostRole::Main).webSocketBaseUrl(), "wss://www.vallora.example");
@@ -62,8 +65,8 @@ TEST(HostSettingsTest, EnvironmentBeatsTheFileWhichBeatsTheDefaults) {
                                       {"VALLORA_HOST_FILES_BUCKET", "127.0.0.1:9092"},
                                       {"VALLORA_KEY_MAP_TILE_TOKEN", "env-token"},
                                       {"VALLORA_CA_FILE", "/tmp/env-ca.pem"}})));
-    EXPECT_EQ(s.baseUrl(HostRole::Terrain), "http://127.0.0.1:9091");  // env
-    EXPECT_EQ(s.baseUrl(HostRole::Main), "https://127.0.0.1:8082");    // file; a bare authority keeps https
+    EXPECT_EQ(s.baseUrl(HostRole::Terrain), "http://127.0.0.1:9091"); // env
+    EXPECT_EQ(s.baseUrl(HostRole::Main), "https://127.0.0.1:8082");   // file; a bare authority keeps https
     EXPECT_EQ(s.baseUrl(HostRole::FilesBucket), "https://127.0.0.1:9092"); // env over file, scheme kept
     EXPECT_EQ(s.host(HostRole::Download), HostSettings::defaultHost(HostRole::Download));
     EXPECT_EQ(s.value(SettingKey::MapTileToken), "env-token");
@@ -127,7 +130,8 @@ TEST(HostSettingsTest, BrokenFileKeepsTheDefaultsAndSaysSo) {
     EXPECT_EQ(s.host(HostRole::Terrain), HostSettings::defaultHost(HostRole::Terrain));
     EXPECT_TRUE(log.contains("settings.json"));
 
-    writeFile(file, R"({"hosts": {"terrian": "x.test", "main": 42, "terrain": "t.test"}, "keys": {"nope": "v"}})");
+    writeFile(file,
+              R"({"hosts": {"terrian": "x.test", "main": 42, "terrain": "t.test"}, "keys": {"nope": "v"}})");
     EXPECT_TRUE(s.load(file, fakeEnv({})));
     EXPECT_EQ(s.baseUrl(HostRole::Terrain), "https://t.test");
     EXPECT_TRUE(log.contains("terrian"));
@@ -137,7 +141,8 @@ TEST(HostSettingsTest, BrokenFileKeepsTheDefaultsAndSaysSo) {
 TEST(HostSettingsTest, LoadedSecretsAreNeverLogged) {
     plat::clearRedactedValues();
     HostSettings s;
-    s.load({}, fakeEnv({{"VALLORA_KEY_FRENCH_WMTS_KEY", "wmtsPathKey42"}, {"VALLORA_KEY_MAP_TILE_ACCOUNT", "public"}}));
+    s.load({}, fakeEnv({{"VALLORA_KEY_FRENCH_WMTS_KEY", "wmtsPathKey42"},
+                        {"VALLORA_KEY_MAP_TILE_ACCOUNT", "public"}}));
     EXPECT_EQ(s.value(SettingKey::FrenchWmtsKey), "wmtsPathKey42");
     // The key travels as a path segment, where no parameter name gives it away.
     EXPECT_EQ(plat::redactSecrets("https://wmts-fr.example/wmtsPathKey42/geoportail/wmts?layer=x"),

@@ -1,6 +1,6 @@
 // WebRequest and WebClient through the real libcurl path against the loopback server.
-#include "platform/core/Core.h"
 #include "platform/net/WebClient.h"
+#include "platform/core/Core.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/net/LoopbackHttpServer.h"
@@ -50,25 +50,28 @@ HttpReply echo(const HttpRequestRecord& r) {
 
 std::string pattern(std::size_t n) {
     std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 31 + i / 997) & 0xff);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>((i * 31 + i / 997) & 0xff);
     return s;
 }
 
 } // namespace
 
 TEST_F(WebClientTest, EachMethodSendsItsBodyAndHeadersOnTheWire) {
-    for (const char* m : {"GET", "POST", "PUT", "DELETE"}) server.route(m, "/echo", echo);
+    for (const char* m : {"GET", "POST", "PUT", "DELETE"})
+        server.route(m, "/echo", echo);
 
     struct Case {
         WebRequest::Method method;
         const char* wireMethod;
         std::optional<std::string> body;
-        std::string contentType;       // given by the caller
-        std::string wireContentType;   // seen by the server
+        std::string contentType;     // given by the caller
+        std::string wireContentType; // seen by the server
     };
     const Case cases[] = {
         {WebRequest::Method::Get, "GET", std::nullopt, "", ""},
-        {WebRequest::Method::Post, "POST", R"({"user":{"email":"a@b.c"}})", "application/json", "application/json"},
+        {WebRequest::Method::Post, "POST", R"({"user":{"email":"a@b.c"}})", "application/json",
+         "application/json"},
         {WebRequest::Method::Put, "PUT", R"({"data":[]})", "application/json", "application/json"},
         {WebRequest::Method::Put, "PUT", "raw bytes", "", "application/octet-stream"},
         {WebRequest::Method::Delete, "DELETE", std::nullopt, "", ""},
@@ -115,8 +118,8 @@ TEST_F(WebClientTest, FormsGoOutUrlEncodedOrMultipartWithTheirOwnContentType) {
     auto mp = WebRequest::create(WebRequest::Method::Put, server.url("/form"));
     mp->setHeader("Content-Type", "text/plain");
     const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(300, '\0') + "\xff\xd9";
-    mp->setMultipartForm({{"user[firstname]", "Élodie", "", ""},
-                          {"", jpeg, "user[avatar]", "application/octet-stream"}});
+    mp->setMultipartForm(
+        {{"user[firstname]", "Élodie", "", ""}, {"", jpeg, "user[avatar]", "application/octet-stream"}});
     run(mp);
     EXPECT_EQ(mp->result(), Result::Success) << mp->statusCode() << " " << mp->error() << " " << mp->body();
     rec = server.requests().back();
@@ -404,7 +407,8 @@ TEST_F(WebClientTest, FileUrlsAreReadDirectlyWithSpacesInTheirPath) {
     EXPECT_FALSE(raw->responseHeader("Content-Type")); // never taken for a cacheable image
 
     std::string encoded = "file://" + (dir / "366.tif").string();
-    for (std::size_t p; (p = encoded.find(' ')) != std::string::npos;) encoded.replace(p, 1, "%20");
+    for (std::size_t p; (p = encoded.find(' ')) != std::string::npos;)
+        encoded.replace(p, 1, "%20");
     EXPECT_TRUE(run(WebRequest::get(encoded))->body() == tif);
 
     EXPECT_EQ(run(WebRequest::get("file://" + odd.string()))->body(), "png");
@@ -480,7 +484,8 @@ protected:
     vtest::TempDataFolder folder;
     vtest::TestCertificates good =
         vtest::TestCertificates::create(folder.path(), "good", {"localhost"}, {"127.0.0.1"});
-    vtest::TestCertificates otherName = vtest::TestCertificates::create(folder.path(), "other", {"other.test"}, {});
+    vtest::TestCertificates otherName =
+        vtest::TestCertificates::create(folder.path(), "other", {"other.test"}, {});
     vtest::SceneHarness h;
 };
 

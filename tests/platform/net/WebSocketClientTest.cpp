@@ -1,6 +1,6 @@
 // WebSocketClient against the loopback websocket server, plain and TLS.
-#include "platform/core/Core.h"
 #include "platform/net/WebSocketClient.h"
+#include "platform/core/Core.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/net/LoopbackWebSocketServer.h"
@@ -36,11 +36,14 @@ struct Recorder {
             note("close " + std::to_string(code) + (reason.empty() ? "" : " " + reason));
         };
     }
-    bool has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+    bool has(const std::string& e) const {
+        return std::find(events.begin(), events.end(), e) != events.end();
+    }
 };
 
 const std::string kSubscribe = R"({"command":"subscribe","identifier":"{\"channel\":\"LiveChannel\"}"})";
-const std::string kConfirm = R"({"identifier":"{\"channel\":\"LiveChannel\"}","type":"confirm_subscription"})";
+const std::string kConfirm =
+    R"({"identifier":"{\"channel\":\"LiveChannel\"}","type":"confirm_subscription"})";
 
 class WebSocketClientTest : public ::testing::Test {
 protected:
@@ -67,6 +70,7 @@ TEST_F(WebSocketClientTest, RoundTripWithMessagesDispatchedOnTheMainThread) {
     EXPECT_EQ(client.state(), State::Connecting);
     EXPECT_FALSE(client.send("too early")); // not open yet: nothing is sent
     ASSERT_TRUE(pump([&] { return client.state() == State::Open; })) << client.lastError();
+    ASSERT_TRUE(server.waitForSessions(1, 5s)); // the server side finishes its accept on its own thread
     EXPECT_EQ(server.targets(), std::vector<std::string>{"/cable?lang=fr"});
 
     ASSERT_TRUE(client.send(kSubscribe));
@@ -117,6 +121,7 @@ TEST_F(WebSocketClientTest, ServerGoneIsAnErrorAndAnAbnormalClose) {
     ASSERT_TRUE(client.connect(server.url("/cable")));
     ASSERT_TRUE(pump([&] { return client.state() == State::Open; }));
     EXPECT_TRUE(client.lastError().empty());
+    ASSERT_TRUE(server.waitForSessions(1, 5s));
     server.closeAll(4001, "going away for maintenance");
     ASSERT_TRUE(pump([&] { return client.state() == State::Closed; }));
     EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "close 4001 going away for maintenance"}));
@@ -135,7 +140,8 @@ TEST_F(WebSocketClientTest, RefusedConnectionAndBadUrlsAreValues) {
     EXPECT_EQ(rec.events, (std::vector<std::string>{"error", "close 1006"}));
     EXPECT_NE(client.lastError().find("connect"), std::string::npos) << client.lastError();
 
-    for (const char* bad : {"http://127.0.0.1/cable", "ws://", "ws://host:port/x", "wss://[::1/x", "ws://a b/"}) {
+    for (const char* bad :
+         {"http://127.0.0.1/cable", "ws://", "ws://host:port/x", "wss://[::1/x", "ws://a b/"}) {
         EXPECT_FALSE(client.connect(bad)) << bad;
         EXPECT_FALSE(client.lastError().empty());
         EXPECT_EQ(client.state(), State::Closed);
@@ -166,7 +172,8 @@ TEST(WebSocketClientTlsTest, CertificateAndHostNameAreChecked) {
         r.attach(c, h.world());
         c.attachTo(h.world());
         EXPECT_TRUE(c.connect(url));
-        EXPECT_TRUE(vtest::pumpUntil(h, c, [&] { return c.state() == State::Open || c.state() == State::Closed; }));
+        EXPECT_TRUE(
+            vtest::pumpUntil(h, c, [&] { return c.state() == State::Open || c.state() == State::Closed; }));
         if (talk && c.state() == State::Open) {
             c.send("hello");
             EXPECT_TRUE(vtest::pumpUntil(h, c, [&] { return r.has("message echo hello"); }));

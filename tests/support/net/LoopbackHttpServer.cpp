@@ -19,7 +19,8 @@ namespace {
 
 bool sameNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -73,7 +74,8 @@ std::string HttpRequestRecord::header(std::string_view name) const {
 }
 
 bool HttpRequestRecord::hasHeader(std::string_view name) const {
-    return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return sameNoCase(h.first, name); });
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& h) { return sameNoCase(h.first, name); });
 }
 
 std::string HttpRequestRecord::param(std::string_view name) const {
@@ -89,7 +91,8 @@ struct LoopbackHttpServer::Impl {
         HttpFault fault;
         bool matches(const std::string& m, const std::string& p) const {
             if (m != method) return false;
-            if (!path.empty() && path.back() == '*') return p.compare(0, path.size() - 1, path, 0, path.size() - 1) == 0;
+            if (!path.empty() && path.back() == '*')
+                return p.compare(0, path.size() - 1, path, 0, path.size() - 1) == 0;
             return p == path;
         }
     };
@@ -135,7 +138,8 @@ struct LoopbackHttpServer::Impl {
         rec.method = req.method;
         rec.path = req.path;
         if (auto q = req.target.find('?'); q != std::string::npos) rec.query = req.target.substr(q + 1);
-        for (const auto& [k, v] : req.params) rec.params.emplace_back(k, v);
+        for (const auto& [k, v] : req.params)
+            rec.params.emplace_back(k, v);
         const std::string held = req.get_header_value(kHeldContentType);
         for (const auto& [k, v] : req.headers) {
             if (k == "REMOTE_ADDR" || k == "REMOTE_PORT" || k == "LOCAL_ADDR" || k == "LOCAL_PORT" ||
@@ -204,7 +208,8 @@ struct LoopbackHttpServer::Impl {
         }
 
         res.status = reply.status;
-        for (const auto& [k, v] : reply.headers) res.set_header(k, v);
+        for (const auto& [k, v] : reply.headers)
+            res.set_header(k, v);
         if (reply.streamBytes > 0) {
             const std::size_t total = reply.streamBytes, chunk = std::max<std::size_t>(1, reply.chunkBytes);
             const auto interval = reply.chunkInterval;
@@ -259,7 +264,8 @@ LoopbackHttpServer::LoopbackHttpServer(Options options) : impl_(std::make_unique
     s.options = std::move(options);
     s.tls = !s.options.certFile.empty() && !s.options.keyFile.empty();
     if (s.tls)
-        s.server = std::make_unique<httplib::SSLServer>(s.options.certFile.c_str(), s.options.keyFile.c_str());
+        s.server =
+            std::make_unique<httplib::SSLServer>(s.options.certFile.c_str(), s.options.keyFile.c_str());
     else
         s.server = std::make_unique<httplib::Server>();
     auto& svr = *s.server;
@@ -300,7 +306,9 @@ LoopbackHttpServer::LoopbackHttpServer(Options options) : impl_(std::make_unique
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-LoopbackHttpServer::~LoopbackHttpServer() { stop(); }
+LoopbackHttpServer::~LoopbackHttpServer() {
+    stop();
+}
 
 void LoopbackHttpServer::stop() {
     {
@@ -312,7 +320,9 @@ void LoopbackHttpServer::stop() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
-int LoopbackHttpServer::port() const { return impl_->port; }
+int LoopbackHttpServer::port() const {
+    return impl_->port;
+}
 
 std::string LoopbackHttpServer::baseUrl() const {
     return std::string(impl_->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->port);

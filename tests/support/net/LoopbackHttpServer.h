@@ -50,12 +50,12 @@ struct HttpReply {
 };
 
 struct HttpFault {
-    std::chrono::milliseconds delay{0};     // wait before answering
+    std::chrono::milliseconds delay{0};       // wait before answering
     std::optional<int> status{};              // replaces the route's status
     std::optional<std::string> contentType{}; // replaces the route's content type
-    bool emptyBody = false;                 // answers with no body
-    bool truncateBody = false;              // announces the whole length, sends half, closes
-    bool resetConnection = false;           // resets the connection (RST) instead of answering
+    bool emptyBody = false;                   // answers with no body
+    bool truncateBody = false;                // announces the whole length, sends half, closes
+    bool resetConnection = false;             // resets the connection (RST) instead of answering
 };
 
 using HttpHandler = std::function<HttpReply(const HttpRequestRecord&)>;
@@ -89,7 +89,7 @@ public:
 
     std::vector<HttpRequestRecord> requests() const;
     std::size_t requestCount() const;
-    int peakConcurrent() const;  // most requests in progress at once
+    int peakConcurrent() const; // most requests in progress at once
     int inProgress() const;
     bool limitExceeded() const;
     // Streamed answers that stopped because the client went away.

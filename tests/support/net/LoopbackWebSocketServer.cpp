@@ -88,11 +88,11 @@ public:
     void start() {
         beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(10));
         if constexpr (Tls) {
-            ws_.next_layer().async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](
-                                                                            beast::error_code ec) {
-                if (ec) return self->handshakeFailed("tls", ec);
-                self->readRequest();
-            });
+            ws_.next_layer().async_handshake(ssl::stream_base::server,
+                                             [self = this->shared_from_this()](beast::error_code ec) {
+                                                 if (ec) return self->handshakeFailed("tls", ec);
+                                                 self->readRequest();
+                                             });
         } else {
             readRequest();
         }
@@ -169,25 +169,26 @@ private:
             reply = server_.reply;
         });
         if (reply)
-            for (auto& r : reply(msg)) send(std::move(r));
+            for (auto& r : reply(msg))
+                send(std::move(r));
         readNext();
     }
 
     void writeNext() {
         writing_ = true;
         ws_.text(true);
-        ws_.async_write(asio::buffer(outbox_.front()), [self = this->shared_from_this()](beast::error_code ec,
-                                                                                       std::size_t) {
-            self->writing_ = false;
-            if (ec) return; // the read side reports the end
-            self->outbox_.pop_front();
-            if (self->ended_) return;
-            if (self->closing_) {
-                if (!self->closeSent_) self->sendClose();
-            } else if (!self->outbox_.empty()) {
-                self->writeNext();
-            }
-        });
+        ws_.async_write(asio::buffer(outbox_.front()),
+                        [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                            self->writing_ = false;
+                            if (ec) return; // the read side reports the end
+                            self->outbox_.pop_front();
+                            if (self->ended_) return;
+                            if (self->closing_) {
+                                if (!self->closeSent_) self->sendClose();
+                            } else if (!self->outbox_.empty()) {
+                                self->writeNext();
+                            }
+                        });
     }
 
     void sendClose() {
@@ -252,7 +253,9 @@ LoopbackWebSocketServer::LoopbackWebSocketServer(Options options) : impl_(std::m
     s.thread = std::thread([impl = impl_.get()] { impl->io.run(); });
 }
 
-LoopbackWebSocketServer::~LoopbackWebSocketServer() { stop(); }
+LoopbackWebSocketServer::~LoopbackWebSocketServer() {
+    stop();
+}
 
 void LoopbackWebSocketServer::stop() {
     Impl& s = *impl_;
@@ -265,7 +268,9 @@ void LoopbackWebSocketServer::stop() {
     s.thread.join();
 }
 
-int LoopbackWebSocketServer::port() const { return impl_->port; }
+int LoopbackWebSocketServer::port() const {
+    return impl_->port;
+}
 
 std::string LoopbackWebSocketServer::url(std::string_view target) const {
     return std::string(impl_->tls ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(impl_->port) +
@@ -326,7 +331,8 @@ bool LoopbackWebSocketServer::waitForSessions(std::size_t open, std::chrono::mil
     return impl_->waitUntil(timeout, [&] { return impl_->open == open; });
 }
 
-bool LoopbackWebSocketServer::waitForHandshakeErrors(std::size_t count, std::chrono::milliseconds timeout) const {
+bool LoopbackWebSocketServer::waitForHandshakeErrors(std::size_t count,
+                                                     std::chrono::milliseconds timeout) const {
     return impl_->waitUntil(timeout, [&] { return impl_->errors.size() >= count; });
 }
 

@@ -17,7 +17,7 @@ class LoopbackWebSocketServer {
 public:
     struct Options {
         std::string certFile{}, keyFile{}; // both set: TLS
-        std::size_t maxSessions = 16;  // later connections are refused
+        std::size_t maxSessions = 16;      // later connections are refused
     };
     // Messages to send back for one received message; runs on the server thread.
     using Reply = std::function<std::vector<std::string>(const std::string& message)>;
@@ -43,7 +43,7 @@ public:
     void stop();
 
     std::vector<std::string> received() const;
-    std::vector<std::string> targets() const;       // request target of each accepted handshake
+    std::vector<std::string> targets() const;         // request target of each accepted handshake
     std::vector<std::string> handshakeErrors() const; // TLS or websocket handshakes that failed
     std::size_t openSessions() const;
     std::size_t acceptedSessions() const;

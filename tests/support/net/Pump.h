@@ -19,21 +19,23 @@ bool pumpFrames(SceneHarness& h, Pred done, Wait wait, std::chrono::milliseconds
         if (done()) return true;
         const auto now = clock::now();
         if (now >= end) return false;
-        wait(std::min<std::chrono::milliseconds>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now),
-                                                 std::chrono::milliseconds(50)));
+        wait(std::min<std::chrono::milliseconds>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - now), std::chrono::milliseconds(50)));
     }
 }
 
 template <typename Pred>
 bool pumpUntil(SceneHarness& h, plat::WebClient& client, Pred done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    return pumpFrames(h, done, [&](std::chrono::milliseconds d) { client.waitForCompletion(d); }, timeout);
+    return pumpFrames(
+        h, done, [&](std::chrono::milliseconds d) { client.waitForCompletion(d); }, timeout);
 }
 
 template <typename Pred>
 bool pumpUntil(SceneHarness& h, plat::WebSocketClient& client, Pred done,
                std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    return pumpFrames(h, done, [&](std::chrono::milliseconds d) { client.waitForEvent(d); }, timeout);
+    return pumpFrames(
+        h, done, [&](std::chrono::milliseconds d) { client.waitForEvent(d); }, timeout);
 }
 
 } // namespace vtest

@@ -50,8 +50,8 @@ CertPtr newCert(EVP_PKEY* key, const std::string& commonName, long serial) {
     X509_gmtime_adj(X509_getm_notAfter(c.get()), 2 * 24 * 3600);
     X509_set_pubkey(c.get(), key);
     X509_NAME* name = X509_get_subject_name(c.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
     return c;
 }
 
@@ -84,8 +84,10 @@ TestCertificates TestCertificates::create(const std::filesystem::path& folder, c
     CertPtr cert = newCert(key.get(), dnsNames.empty() ? "test server" : dnsNames.front(), ++serial);
     X509_set_issuer_name(cert.get(), X509_get_subject_name(ca.get()));
     std::string san;
-    for (const auto& d : dnsNames) san += (san.empty() ? "" : ",") + std::string("DNS:") + d;
-    for (const auto& ip : ipAddresses) san += (san.empty() ? "" : ",") + std::string("IP:") + ip;
+    for (const auto& d : dnsNames)
+        san += (san.empty() ? "" : ",") + std::string("DNS:") + d;
+    for (const auto& ip : ipAddresses)
+        san += (san.empty() ? "" : ",") + std::string("IP:") + ip;
     check(!san.empty(), "the server certificate needs a name");
     addExtension(cert.get(), ca.get(), NID_subject_alt_name, san);
     addExtension(cert.get(), ca.get(), NID_basic_constraints, "critical,CA:FALSE");
