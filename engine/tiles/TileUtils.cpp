@@ -15,7 +15,9 @@ double TileUtils::tile2lat(std::int64_t y, int z) {
     return std::atan(std::sinh(n)) * 180.0 / pi;
 }
 
-double TileUtils::tile2lon(std::int64_t x, int z) { return static_cast<double>(x) / std::pow(2.0, z) * 360.0 - 180.0; }
+double TileUtils::tile2lon(std::int64_t x, int z) {
+    return static_cast<double>(x) / std::pow(2.0, z) * 360.0 - 180.0;
+}
 
 TileBounds TileUtils::getGoogleTileBounds(const GoogleTile& t) {
     TileBounds b;
@@ -47,4 +49,16 @@ std::string TileUtils::googleToQuadkey(const GoogleTile& t) {
         key.push_back(static_cast<char>('0' + digit));
     }
     return key;
+}
+
+double TileUtils::ComputeTileSize(const GoogleTile& gtile) {
+    // Only the tile that spans all 360 degrees needs the constant; any other column 0 tile is as
+    // wide as the other tiles of its row.
+    if (gtile.z <= 0) return 2203624.0;
+    const TileBounds b = getGoogleTileBounds(gtile);
+    const double deg2rad = std::numbers::pi / 180.0;
+    const double c = std::cos(b.northLat * deg2rad);
+    const double s = std::sin((b.eastLong - b.westLong) * deg2rad / 2.0);
+    const double h = c * c * s * s;
+    return 2.0 * std::atan2(std::sqrt(h), std::sqrt(1.0 - h)) * 6378137.0;
 }

@@ -14,6 +14,10 @@ public:
     static TMSTile google2TMS(const GoogleTile& tile);
     // One digit per level, most significant first; empty at zoom 0 or below.
     static std::string googleToQuadkey(const GoogleTile& tile);
+    // Ground width of the tile in metres: the great-circle length of its northern edge on a sphere
+    // of the equatorial radius. The zoom-0 tile, whose edge runs once round the globe (the formula
+    // gives 0 there), has the fixed width 2,203,624 m: twice the width of a zoom-1 tile.
+    static double ComputeTileSize(const GoogleTile& gtile);
     // 2^z as a 64-bit count (z clamped to 0..62).
     static std::int64_t tilesPerSide(int z);
 };

@@ -6,20 +6,28 @@ namespace plat {
 
 std::size_t bytesPerPixel(PixelFormat f) {
     switch (f) {
-    case PixelFormat::Gray8: return 1;
-    case PixelFormat::RGB8: return 3;
-    case PixelFormat::RGBA8: return 4;
-    case PixelFormat::R32F: return 4;
+    case PixelFormat::Gray8:
+        return 1;
+    case PixelFormat::RGB8:
+        return 3;
+    case PixelFormat::RGBA8:
+        return 4;
+    case PixelFormat::R32F:
+        return 4;
     }
     return 4;
 }
 
 int channelCount(PixelFormat f) {
     switch (f) {
-    case PixelFormat::Gray8: return 1;
-    case PixelFormat::RGB8: return 3;
-    case PixelFormat::RGBA8: return 4;
-    case PixelFormat::R32F: return 1;
+    case PixelFormat::Gray8:
+        return 1;
+    case PixelFormat::RGB8:
+        return 3;
+    case PixelFormat::RGBA8:
+        return 4;
+    case PixelFormat::R32F:
+        return 1;
     }
     return 4;
 }
@@ -34,16 +42,25 @@ float Image::floatAt(int x, int y) const {
     return v;
 }
 
-void Image::setFloat(int x, int y, float v) { std::memcpy(row(y) + static_cast<std::size_t>(x) * 4, &v, 4); }
+void Image::setFloat(int x, int y, float v) {
+    std::memcpy(row(y) + static_cast<std::size_t>(x) * 4, &v, 4);
+}
 
 std::uint32_t Image::rgbaAt(int x, int y) const {
     const std::uint8_t* p = row(y) + static_cast<std::size_t>(x) * bytesPerPixel(format);
     std::uint32_t r = 0, g = 0, b = 0, a = 255;
     switch (format) {
-    case PixelFormat::Gray8: r = g = b = p[0]; break;
-    case PixelFormat::RGB8: r = p[0], g = p[1], b = p[2]; break;
-    case PixelFormat::RGBA8: r = p[0], g = p[1], b = p[2], a = p[3]; break;
-    case PixelFormat::R32F: return 0;
+    case PixelFormat::Gray8:
+        r = g = b = p[0];
+        break;
+    case PixelFormat::RGB8:
+        r = p[0], g = p[1], b = p[2];
+        break;
+    case PixelFormat::RGBA8:
+        r = p[0], g = p[1], b = p[2], a = p[3];
+        break;
+    case PixelFormat::R32F:
+        return 0;
     }
     return (r << 24) | (g << 16) | (b << 8) | a;
 }

@@ -20,11 +20,16 @@ ImageFileType sniffImageType(std::span<const std::uint8_t> b) {
 
 DecodeResult decodeImage(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
     switch (sniffImageType(bytes)) {
-    case ImageFileType::Png: return decodePng(bytes, options);
-    case ImageFileType::Jpeg: return decodeJpeg(bytes, options);
-    case ImageFileType::WebP: return decodeWebp(bytes, options);
-    case ImageFileType::Tiff: return decodeTiffFloat(bytes, options);
-    case ImageFileType::Unknown: break;
+    case ImageFileType::Png:
+        return decodePng(bytes, options);
+    case ImageFileType::Jpeg:
+        return decodeJpeg(bytes, options);
+    case ImageFileType::WebP:
+        return decodeWebp(bytes, options);
+    case ImageFileType::Tiff:
+        return decodeTiffFloat(bytes, options);
+    case ImageFileType::Unknown:
+        break;
     }
     DecodeResult r;
     r.error = detail::decodeError(options, "image", "not a PNG, JPEG, WebP or TIFF file");
@@ -42,8 +47,8 @@ std::string checkImageSize(std::int64_t width, std::int64_t height, const Decode
     if (width <= 0 || height <= 0) return fmt::format("invalid size {}x{}", width, height);
     const DecodeLimits& l = options.limits;
     if (width > l.maxSide || height > l.maxSide || width * height > l.maxPixels)
-        return fmt::format("size {}x{} is beyond the limit ({} per side, {} pixels)", width, height, l.maxSide,
-                           l.maxPixels);
+        return fmt::format("size {}x{} is beyond the limit ({} per side, {} pixels)", width, height,
+                           l.maxSide, l.maxPixels);
     return {};
 }
 

@@ -19,7 +19,7 @@ struct DecodeLimits {
 };
 
 struct DecodeOptions {
-    std::string_view source;   // file, URL or tile named in error messages
+    std::string_view source; // file, URL or tile named in error messages
     DecodeLimits limits;
 };
 

@@ -3,8 +3,8 @@
 #include "platform/image/ImageCodec.h"
 
 #include <cstdio> // jpeglib.h needs FILE
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstdlib>
@@ -90,7 +90,8 @@ DecodeResult decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions
     } guard{cinfo};
 
     if (!readHeader(cinfo, err, bytes.data(), bytes.size())) return fail(err.message);
-    if (std::string bad = detail::checkImageSize(cinfo.image_width, cinfo.image_height, options); !bad.empty())
+    if (std::string bad = detail::checkImageSize(cinfo.image_width, cinfo.image_height, options);
+        !bad.empty())
         return fail(bad);
     Image img(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), PixelFormat::RGBA8);
     if (!readPixels(cinfo, err, img)) return fail(err.truncated ? "the file ends too early" : err.message);
@@ -100,8 +101,8 @@ DecodeResult decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions
 
 namespace {
 
-bool writeJpeg(jpeg_compress_struct& cinfo, JpegError& err, const Image& image, int quality, unsigned char** out,
-               unsigned long* outSize, std::uint8_t* scratch) {
+bool writeJpeg(jpeg_compress_struct& cinfo, JpegError& err, const Image& image, int quality,
+               unsigned char** out, unsigned long* outSize, std::uint8_t* scratch) {
     if (setjmp(err.jump)) return false;
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, out, outSize);
@@ -117,7 +118,8 @@ bool writeJpeg(jpeg_compress_struct& cinfo, JpegError& err, const Image& image, 
         const std::uint8_t* src = image.row(static_cast<int>(cinfo.next_scanline));
         JSAMPROW row;
         if (image.format == PixelFormat::RGBA8) {
-            for (int x = 0; x < image.width; ++x) std::memcpy(scratch + 3 * x, src + 4 * x, 3);
+            for (int x = 0; x < image.width; ++x)
+                std::memcpy(scratch + 3 * x, src + 4 * x, 3);
             row = scratch;
         } else {
             row = const_cast<JSAMPROW>(src);

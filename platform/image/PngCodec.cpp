@@ -42,7 +42,8 @@ void pngRead(png_structp png, png_bytep out, png_size_t n) {
 }
 
 // Reads the header and sets the conversions to 8-bit RGBA. False on a libpng error.
-bool readHeader(PngReader& r, png_uint_32& width, png_uint_32& height, std::size_t& fileRowBytes, int maxSide) {
+bool readHeader(PngReader& r, png_uint_32& width, png_uint_32& height, std::size_t& fileRowBytes,
+                int maxSide) {
     if (setjmp(png_jmpbuf(r.png))) return false;
     png_set_user_limits(r.png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
     png_set_read_fn(r.png, &r, pngRead);
@@ -54,7 +55,8 @@ bool readHeader(PngReader& r, png_uint_32& width, png_uint_32& height, std::size
     if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
     if (png_get_valid(r.png, r.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(r.png);
     if (bitDepth == 16) png_set_strip_16(r.png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r.png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(r.png);
     png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
@@ -104,7 +106,8 @@ DecodeResult decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions&
 
     Image img(static_cast<int>(width), static_cast<int>(height), PixelFormat::RGBA8);
     std::unique_ptr<png_bytep[]> rows(new png_bytep[height]);
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = img.row(static_cast<int>(y));
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = img.row(static_cast<int>(y));
     if (!readRows(r, rows.get())) return fail(r.message);
     result.image = std::move(img);
     return result;
@@ -142,10 +145,18 @@ EncodeResult encodePng(const Image& image) {
     EncodeResult result;
     int colorType = 0;
     switch (image.format) {
-    case PixelFormat::Gray8: colorType = PNG_COLOR_TYPE_GRAY; break;
-    case PixelFormat::RGB8: colorType = PNG_COLOR_TYPE_RGB; break;
-    case PixelFormat::RGBA8: colorType = PNG_COLOR_TYPE_RGBA; break;
-    case PixelFormat::R32F: result.error = "Cannot encode PNG: float pictures are not supported"; return result;
+    case PixelFormat::Gray8:
+        colorType = PNG_COLOR_TYPE_GRAY;
+        break;
+    case PixelFormat::RGB8:
+        colorType = PNG_COLOR_TYPE_RGB;
+        break;
+    case PixelFormat::RGBA8:
+        colorType = PNG_COLOR_TYPE_RGBA;
+        break;
+    case PixelFormat::R32F:
+        result.error = "Cannot encode PNG: float pictures are not supported";
+        return result;
     }
     if (image.empty() || image.pixels.size() != image.rowBytes() * static_cast<std::size_t>(image.height)) {
         result.error = "Cannot encode PNG: the picture is empty or its pixel buffer has the wrong size";
@@ -160,9 +171,10 @@ EncodeResult encodePng(const Image& image) {
     }
     w.info = png_create_info_struct(w.png);
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    for (int y = 0; y < image.height; ++y) rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(image.row(y));
-    bool ok = w.info && writeAll(w, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
-                                 colorType, rows.data());
+    for (int y = 0; y < image.height; ++y)
+        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(image.row(y));
+    bool ok = w.info && writeAll(w, static_cast<png_uint_32>(image.width),
+                                 static_cast<png_uint_32>(image.height), colorType, rows.data());
     png_destroy_write_struct(&w.png, w.info ? &w.info : nullptr);
     if (!ok) {
         result.bytes.clear();

@@ -32,7 +32,9 @@ tmsize_t memRead(thandle_t h, void* buf, tmsize_t n) {
     f->pos += take;
     return static_cast<tmsize_t>(take);
 }
-tmsize_t memWrite(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t memWrite(thandle_t, void*, tmsize_t) {
+    return 0;
+}
 toff_t memSeek(thandle_t h, toff_t off, int whence) {
     auto* f = static_cast<MemFile*>(h);
     std::uint64_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->size : 0;
@@ -41,9 +43,15 @@ toff_t memSeek(thandle_t h, toff_t off, int whence) {
     f->pos = base + off;
     return f->pos;
 }
-int memClose(thandle_t) { return 0; }
-toff_t memSize(thandle_t h) { return static_cast<MemFile*>(h)->size; }
-int memMap(thandle_t, void**, toff_t*) { return 0; }
+int memClose(thandle_t) {
+    return 0;
+}
+toff_t memSize(thandle_t h) {
+    return static_cast<MemFile*>(h)->size;
+}
+int memMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
 void memUnmap(thandle_t, void*, toff_t) {}
 
 int keepFirstError(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
@@ -51,7 +59,9 @@ int keepFirstError(TIFF*, void* user, const char*, const char* fmt, va_list ap) 
     if (f && f->message[0] == 0) std::vsnprintf(f->message, sizeof f->message, fmt, ap);
     return 1; // handled: nothing reaches the process-wide handlers
 }
-int ignoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int ignoreWarning(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
 
 struct TiffCloser {
     void operator()(TIFF* t) const { TIFFClose(t); }
@@ -60,12 +70,17 @@ struct TiffCloser {
 // Largest expansion of each accepted compression; bounds the pixels a small file can claim.
 std::uint64_t maxExpansion(std::uint16_t compression) {
     switch (compression) {
-    case COMPRESSION_NONE: return 1;
-    case COMPRESSION_PACKBITS: return 64;
-    case COMPRESSION_LZW: return 2048;
+    case COMPRESSION_NONE:
+        return 1;
+    case COMPRESSION_PACKBITS:
+        return 64;
+    case COMPRESSION_LZW:
+        return 2048;
     case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE: return 1032;
-    default: return 0;
+    case COMPRESSION_DEFLATE:
+        return 1032;
+    default:
+        return 0;
     }
 }
 
@@ -88,8 +103,8 @@ DecodeResult decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOp
     TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxTiffAlloc);
     TIFFOpenOptionsSetErrorHandlerExtR(opts, keepFirstError, &file);
     TIFFOpenOptionsSetWarningHandlerExtR(opts, ignoreWarning, &file);
-    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("in-memory", "r", &file, memRead, memWrite, memSeek,
-                                                            memClose, memSize, memMap, memUnmap, opts));
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt(
+        "in-memory", "r", &file, memRead, memWrite, memSeek, memClose, memSize, memMap, memUnmap, opts));
     TIFFOpenOptionsFree(opts);
     if (!tif) return fail("not a readable TIFF file");
     TIFF* t = tif.get();
@@ -119,7 +134,8 @@ DecodeResult decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOp
         if (rowsPerStrip == 0) return fail("invalid rows per strip");
         if (rowsPerStrip > height) rowsPerStrip = height;
     }
-    const std::uint64_t chunkBytes = tiled ? std::uint64_t{tileW} * tileH * 4 : std::uint64_t{width} * rowsPerStrip * 4;
+    const std::uint64_t chunkBytes =
+        tiled ? std::uint64_t{tileW} * tileH * 4 : std::uint64_t{width} * rowsPerStrip * 4;
     if (chunkBytes > kMaxChunkBytes) return fail("strip or tile too large");
     const std::uint64_t expectChunks =
         tiled ? std::uint64_t{(width + tileW - 1) / tileW} * ((height + tileH - 1) / tileH)

@@ -12,7 +12,8 @@ DecodeResult decodeWebp(std::span<const std::uint8_t> bytes, const DecodeOptions
         return result;
     };
     int width = 0, height = 0;
-    if (bytes.empty() || !WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) return fail("not a WebP file");
+    if (bytes.empty() || !WebPGetInfo(bytes.data(), bytes.size(), &width, &height))
+        return fail("not a WebP file");
     if (std::string bad = detail::checkImageSize(width, height, options); !bad.empty()) return fail(bad);
     Image img(width, height, PixelFormat::RGBA8);
     const int stride = width * 4;

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -35,6 +36,13 @@ struct JobsTest : ::testing::Test {
         h.step();
     }
 };
+
+// Waits (bounded) until `n` finished jobs wait for their callbacks.
+void waitForDone(std::size_t n) {
+    for (int i = 0; i < 20000 && SorvinBackgroundJobsCallbackCaller::doneCount() < n; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    ASSERT_EQ(SorvinBackgroundJobsCallbackCaller::doneCount(), n);
+}
 
 // A gate that work parts wait on, so the test decides the order in which work finishes.
 struct Gate {
@@ -66,11 +74,8 @@ TEST_F(JobsTest, CallbacksRunOnTheMainThreadInTheOrderWorkFinished) {
         SimpleBackgroundJob::run(
             [&, i] {
                 gate.waitFor(2 - i); // job 2 finishes first, then 1, then 0
-                {
-                    std::lock_guard l(finishedMutex);
-                    finished.push_back(i);
-                }
-                gate.release(3 - i);
+                std::lock_guard l(finishedMutex);
+                finished.push_back(i);
             },
             [&, i] {
                 callbacks.push_back(i);
@@ -79,7 +84,10 @@ TEST_F(JobsTest, CallbacksRunOnTheMainThreadInTheOrderWorkFinished) {
     }
     h.step(); // handed to the pool
     EXPECT_TRUE(callbacks.empty());
-    gate.release(0);
+    for (int k = 0; k < 3; ++k) {
+        gate.release(k);
+        waitForDone(static_cast<std::size_t>(k) + 1);
+    }
     pool.waitIdle();
     h.step();
     EXPECT_EQ(finished, (std::vector<int>{2, 1, 0}));
@@ -116,17 +124,16 @@ TEST_F(JobsTest, AFailingCallbackEndsTheStepAndTheOthersRunNextFrame) {
     Gate gate;
     // Finish strictly in order 0, 1, 2 so the failing one sits in the middle.
     for (int i = 0; i < 3; ++i)
-        SimpleBackgroundJob::run(
-            [&, i] {
-                gate.waitFor(i);
-                gate.release(i + 1);
-            },
+        SimpleBackgroundJob::run([&, i] { gate.waitFor(i); },
             [&, i] {
                 ran.push_back(i);
                 if (i == 1) throw std::runtime_error("callback failed");
             });
     h.step();
-    gate.release(0);
+    for (int k = 0; k < 3; ++k) {
+        gate.release(k);
+        waitForDone(static_cast<std::size_t>(k) + 1);
+    }
     pool.waitIdle();
     h.step();
     EXPECT_EQ(ran, (std::vector<int>{0, 1}));

@@ -23,8 +23,8 @@ TEST(TileUtilsTest, BoundsQuadkeysAndTmsRows) {
         // Zoom 22 corners: the north-west and the south-east tile of the level.
         {GoogleTile(0, 0, 22), mercatorEdge, 85.05112137546753, -180, -179.99991416931152,
          std::string(22, '0'), (1 << 22) - 1},
-        {GoogleTile((1 << 22) - 1, (1 << 22) - 1, 22), -85.05112137546753, -mercatorEdge, 179.99991416931152, 180,
-         std::string(22, '3'), 0},
+        {GoogleTile((1 << 22) - 1, (1 << 22) - 1, 22), -85.05112137546753, -mercatorEdge, 179.99991416931152,
+         180, std::string(22, '3'), 0},
     };
     for (const BoundsCase& c : cases) {
         SCOPED_TRACE(c.tile.ToString());
@@ -67,4 +67,28 @@ TEST(TileUtilsTest, EqualityTextAndIdentity) {
     auto p = std::make_shared<GoogleTile>(1, 2, 3), q = std::make_shared<GoogleTile>(1, 2, 3);
     EXPECT_NE(p, q);
     EXPECT_TRUE(p->Equals(*q));
+}
+
+TEST(TileUtilsTest, ComputeTileSizeIsTheNorthEdgeLength) {
+    struct SizeCase {
+        GoogleTile tile;
+        double metres;
+    };
+    const SizeCase cases[] = {
+        // The one zoom-0 tile: its edge runs round the globe, so the width is the fixed constant,
+        // which is twice the width of a zoom-1 tile.
+        {GoogleTile(0, 0, 0), 2203624.0},
+        {GoogleTile(1, 0, 1), 1101811.6484668},
+        {GoogleTile(0, 1, 1), 20037508.3427892}, // north edge on the equator: half the circumference
+        {GoogleTile(5, 11, 5), 822137.2779889},
+        {GoogleTile(8529, 5843, 14), 1705.7801669},
+        // Column 0 tiles are as wide as the other tiles of their row at every zoom beyond 0.
+        {GoogleTile(0, 0, 1), 1101811.6484668},
+        {GoogleTile(0, 11, 5), 822137.2779889},
+        {GoogleTile(0, 5843, 14), 1705.7801669},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.tile.ToString());
+        EXPECT_NEAR(TileUtils::ComputeTileSize(c.tile), c.metres, 1e-6);
+    }
 }

@@ -26,7 +26,8 @@ Image pattern(int w, int h, PixelFormat f) {
         for (int x = 0; x < w; ++x) {
             std::uint8_t* p = img.row(y) + static_cast<std::size_t>(x) * bpp;
             const std::uint8_t v[4] = {static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(y * 5),
-                                       static_cast<std::uint8_t>((x + y) * 3), static_cast<std::uint8_t>(255 - x)};
+                                       static_cast<std::uint8_t>((x + y) * 3),
+                                       static_cast<std::uint8_t>(255 - x)};
             std::memcpy(p, v, bpp);
         }
     return img;
@@ -48,30 +49,33 @@ Image gradient(int w, int h) {
 
 // ---------------------------------------------------------------- TIFF writer for the tests
 
-struct TiffSpec {
+struct TiffLayout {
     std::uint32_t width = 4, height = 3;
     std::uint16_t bits = 32, samples = 1, sampleFormat = SAMPLEFORMAT_IEEEFP;
     std::uint16_t compression = COMPRESSION_NONE;
     std::uint16_t predictor = 0;
     bool bigEndian = false;
-    std::uint32_t tile = 0;        // tile side, 0 for strips
+    std::uint32_t tile = 0; // tile side, 0 for strips
     std::uint32_t rowsPerStrip = 1;
 };
 
-float sampleAt(std::uint32_t x, std::uint32_t y) { return static_cast<float>(x) * 10.f + static_cast<float>(y) - 0.5f; }
+float sampleAt(std::uint32_t x, std::uint32_t y) {
+    return static_cast<float>(x) * 10.f + static_cast<float>(y) - 0.5f;
+}
 
 Bytes readFile(const std::filesystem::path& p) {
     Bytes out;
     if (FILE* f = std::fopen(p.c_str(), "rb")) {
         std::uint8_t buf[4096];
         std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            out.insert(out.end(), buf, buf + n);
         std::fclose(f);
     }
     return out;
 }
 
-Bytes writeTiff(const TiffSpec& s) {
+Bytes writeTiff(const TiffLayout& s) {
     auto path = std::filesystem::temp_directory_path() /
                 ("vallora-tiff-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()) + ".tif");
     TIFFSetErrorHandler(nullptr); // combinations libtiff refuses to write are skipped quietly
@@ -143,8 +147,8 @@ Bytes writePalettePng() {
             o->insert(o->end(), d, d + n);
         },
         nullptr);
-    png_set_IHDR(png, info, 5, 4, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, 5, 4, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_ADAM7,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     png_set_PLTE(png, info, palette, 3);
     png_byte alpha[1] = {0};
@@ -153,7 +157,8 @@ Bytes writePalettePng() {
     std::uint8_t rows[4][5];
     png_bytep ptrs[4];
     for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 5; ++x) rows[y][x] = static_cast<std::uint8_t>((x + y) % 3);
+        for (int x = 0; x < 5; ++x)
+            rows[y][x] = static_cast<std::uint8_t>((x + y) % 3);
         ptrs[y] = rows[y];
     }
     png_write_image(png, ptrs);
@@ -174,7 +179,8 @@ std::uint32_t crc(const std::uint8_t* p, std::size_t n) {
     std::uint32_t c = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < n; ++i) {
         c ^= p[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
     }
     return ~c;
 }
@@ -217,7 +223,8 @@ TEST(ImageCodec, PngRoundTripKeepsEveryPixelOfEachFormat) {
         ASSERT_EQ(dec.image.width, 37);
         ASSERT_EQ(dec.image.height, 21);
         for (int y : {0, 10, 20})
-            for (int x : {0, 17, 36}) EXPECT_EQ(dec.image.rgbaAt(x, y), src.rgbaAt(x, y)) << x << "," << y;
+            for (int x : {0, 17, 36})
+                EXPECT_EQ(dec.image.rgbaAt(x, y), src.rgbaAt(x, y)) << x << "," << y;
     }
 }
 
@@ -243,7 +250,8 @@ TEST(ImageCodec, JpegRoundTripIsCloseAndTopRowFirst) {
     for (int y : {2, 24, 45})
         for (int x : {2, 32, 61})
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(dec.image.row(y)[x * 4 + c], src.row(y)[x * 4 + c], 6) << x << "," << y << " c" << c;
+                EXPECT_NEAR(dec.image.row(y)[x * 4 + c], src.row(y)[x * 4 + c], 6)
+                    << x << "," << y << " c" << c;
 }
 
 TEST(ImageCodec, WebpLosslessRoundTrip) {
@@ -257,29 +265,34 @@ TEST(ImageCodec, WebpLosslessRoundTrip) {
 TEST(ImageCodec, FloatTiffLayoutsDecodeToTheSameSamples) {
     struct Case {
         const char* name;
-        TiffSpec spec;
+        TiffLayout layout;
     };
     const Case cases[] = {
         {"strips, none", {.width = 65, .height = 65}},
         {"big-endian", {.width = 65, .height = 65, .bigEndian = true, .rowsPerStrip = 8}},
-        {"deflate + float predictor", {.width = 65, .height = 65, .compression = COMPRESSION_ADOBE_DEFLATE,
-                                       .predictor = 3, .rowsPerStrip = 16}},
+        {"deflate + float predictor",
+         {.width = 65,
+          .height = 65,
+          .compression = COMPRESSION_ADOBE_DEFLATE,
+          .predictor = 3,
+          .rowsPerStrip = 16}},
         {"lzw", {.width = 30, .height = 7, .compression = COMPRESSION_LZW, .rowsPerStrip = 3}},
         {"tiles 16", {.width = 40, .height = 33, .compression = COMPRESSION_ADOBE_DEFLATE, .tile = 16}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes tif = writeTiff(c.spec);
+        Bytes tif = writeTiff(c.layout);
         ASSERT_FALSE(tif.empty());
         auto dec = plat::decodeImage(tif);
         ASSERT_TRUE(dec.ok()) << dec.error;
         ASSERT_EQ(dec.image.format, PixelFormat::R32F);
-        ASSERT_EQ(dec.image.width, static_cast<int>(c.spec.width));
-        ASSERT_EQ(dec.image.height, static_cast<int>(c.spec.height));
-        for (std::uint32_t y = 0; y < c.spec.height; y += 5)
-            for (std::uint32_t x = 0; x < c.spec.width; x += 3)
-                ASSERT_EQ(dec.image.floatAt(static_cast<int>(x), static_cast<int>(y)), sampleAt(x, y)) << x << "," << y;
-        const std::uint32_t lx = c.spec.width - 1, ly = c.spec.height - 1;
+        ASSERT_EQ(dec.image.width, static_cast<int>(c.layout.width));
+        ASSERT_EQ(dec.image.height, static_cast<int>(c.layout.height));
+        for (std::uint32_t y = 0; y < c.layout.height; y += 5)
+            for (std::uint32_t x = 0; x < c.layout.width; x += 3)
+                ASSERT_EQ(dec.image.floatAt(static_cast<int>(x), static_cast<int>(y)), sampleAt(x, y))
+                    << x << "," << y;
+        const std::uint32_t lx = c.layout.width - 1, ly = c.layout.height - 1;
         EXPECT_EQ(dec.image.floatAt(static_cast<int>(lx), static_cast<int>(ly)), sampleAt(lx, ly));
     }
 }
@@ -289,7 +302,7 @@ TEST(ImageCodec, FloatTiffLayoutsDecodeToTheSameSamples) {
 TEST(ImageCodec, TiffOfTheWrongKindIsRefused) {
     const struct {
         const char* name;
-        TiffSpec spec;
+        TiffLayout layout;
         const char* why;
     } cases[] = {
         {"16-bit integers", {.bits = 16, .sampleFormat = SAMPLEFORMAT_UINT}, "single-band 32-bit float"},
@@ -299,7 +312,7 @@ TEST(ImageCodec, TiffOfTheWrongKindIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes tif = writeTiff(c.spec);
+        Bytes tif = writeTiff(c.layout);
         if (tif.empty()) continue; // libtiff would not write this combination
         auto dec = plat::decodeTiffFloat(tif, {.source = "tile 3/5/4", .limits = {}});
         ASSERT_FALSE(dec.ok());
@@ -334,8 +347,10 @@ Bytes withTiffSize(Bytes tif, std::uint32_t w, std::uint32_t h) {
 TEST(ImageCodec, TiffClaimingAHugeSizeIsRefusedBeforeAllocating) {
     Bytes small = writeTiff({.width = 8, .height = 8, .rowsPerStrip = 8});
     // Beyond the pixel limit, then within it but far more than the few bytes of data can hold.
-    for (auto [w, h] : {std::pair<std::uint32_t, std::uint32_t>{100000, 100000}, {4000000000u, 2},
-                        {8000, 8000}, {8, 8000}}) {
+    for (auto [w, h] : {std::pair<std::uint32_t, std::uint32_t>{100000, 100000},
+                        {4000000000u, 2},
+                        {8000, 8000},
+                        {8, 8000}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         auto dec = plat::decodeTiffFloat(withTiffSize(small, w, h));
         EXPECT_FALSE(dec.ok());
@@ -369,12 +384,15 @@ TEST(ImageCodec, TruncatedFilesAreErrors) {
         {"png", plat::encodePng(pattern(64, 64, PixelFormat::RGBA8)).bytes},
         {"jpeg", plat::encodeJpeg(gradient(64, 64)).bytes},
         {"webp", webpLossless(pattern(64, 64, PixelFormat::RGBA8))},
-        {"tiff", writeTiff({.width = 65, .height = 65, .compression = COMPRESSION_ADOBE_DEFLATE, .rowsPerStrip = 65})},
+        {"tiff",
+         writeTiff(
+             {.width = 65, .height = 65, .compression = COMPRESSION_ADOBE_DEFLATE, .rowsPerStrip = 65})},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         ASSERT_TRUE(plat::decodeImage(f.bytes).ok());
-        for (std::size_t keep : {f.bytes.size() / 2, f.bytes.size() * 9 / 10, std::size_t{20}, std::size_t{5}}) {
+        for (std::size_t keep :
+             {f.bytes.size() / 2, f.bytes.size() * 9 / 10, std::size_t{20}, std::size_t{5}}) {
             Bytes cut(f.bytes.begin(), f.bytes.begin() + static_cast<std::ptrdiff_t>(keep));
             auto dec = plat::decodeImage(cut, {.source = "cut", .limits = {}});
             EXPECT_FALSE(dec.ok()) << "kept " << keep << " bytes";
@@ -387,7 +405,8 @@ TEST(ImageCodec, GarbageNeverCrashes) {
     std::mt19937 rng(1234);
     EXPECT_FALSE(plat::decodeImage({}).ok());
     Bytes noise(300);
-    for (auto& b : noise) b = static_cast<std::uint8_t>(rng());
+    for (auto& b : noise)
+        b = static_cast<std::uint8_t>(rng());
     auto r = plat::decodeImage(noise);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find("not a PNG, JPEG, WebP or TIFF"), std::string::npos);
@@ -406,10 +425,14 @@ TEST(ImageCodec, GarbageNeverCrashes) {
         for (int round = 0; round < 150; ++round) {
             Bytes b = seed;
             const int flips = 1 + static_cast<int>(rng() % 6);
-            for (int k = 0; k < flips; ++k) b[rng() % b.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+            for (int k = 0; k < flips; ++k)
+                b[rng() % b.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
             auto d = plat::decodeImage(b);
-            if (!d.ok()) EXPECT_TRUE(d.image.pixels.empty());
-            else EXPECT_EQ(d.image.pixels.size(), d.image.rowBytes() * static_cast<std::size_t>(d.image.height));
+            if (!d.ok())
+                EXPECT_TRUE(d.image.pixels.empty());
+            else
+                EXPECT_EQ(d.image.pixels.size(),
+                          d.image.rowBytes() * static_cast<std::size_t>(d.image.height));
         }
 }
 

@@ -1,0 +1,118 @@
+#include "platform/render/Texture.h"
+
+#include "platform/core/Log.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace plat {
+namespace {
+std::atomic<std::int64_t> gLiveTextures{0};
+
+std::uint8_t toByte(float v) {
+    return static_cast<std::uint8_t>(clamp01(v) * 255.f + 0.5f);
+}
+} // namespace
+
+Texture::Texture(int width, int height, TextureFormat format)
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), format_(format) {
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+    ++gLiveTextures;
+}
+
+Texture::~Texture() {
+    if (alive_) --gLiveTextures;
+}
+
+std::int64_t Texture::liveCount() {
+    return gLiveTextures.load();
+}
+
+std::shared_ptr<Texture> Texture::fromImage(const Image& image, std::string name) {
+    if (image.empty()) return nullptr;
+    std::shared_ptr<Texture> t;
+    if (image.format == PixelFormat::R32F) {
+        t = std::make_shared<Texture>(image.width, image.height, TextureFormat::R32F);
+        for (int y = 0; y < image.height; ++y)
+            std::memcpy(t->pixels_.data() + static_cast<std::size_t>(y) * image.rowBytes(),
+                        image.row(image.height - 1 - y), image.rowBytes());
+    } else {
+        Image rgba = toRGBA8(image);
+        t = std::make_shared<Texture>(image.width, image.height, TextureFormat::RGBA8);
+        for (int y = 0; y < image.height; ++y)
+            std::memcpy(t->pixels_.data() + static_cast<std::size_t>(y) * rgba.rowBytes(),
+                        rgba.row(image.height - 1 - y), rgba.rowBytes());
+    }
+    t->name = std::move(name);
+    return t;
+}
+
+bool Texture::setPixels(std::span<const std::uint8_t> bytes) {
+    if (!readable_ || bytes.size() != pixels_.size()) return false;
+    std::memcpy(pixels_.data(), bytes.data(), bytes.size());
+    return true;
+}
+
+Color Texture::getPixel(int x, int y) const {
+    if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    if (format_ == TextureFormat::R32F) {
+        float v;
+        std::memcpy(&v, p, 4);
+        return {v, 0, 0, 1};
+    }
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+void Texture::setPixel(int x, int y, const Color& c) {
+    if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    if (format_ == TextureFormat::R32F) {
+        std::memcpy(p, &c.r, 4);
+        return;
+    }
+    p[0] = toByte(c.r), p[1] = toByte(c.g), p[2] = toByte(c.b), p[3] = toByte(c.a);
+}
+
+Image Texture::toImage() const {
+    if (!readable_ || pixels_.empty()) return {};
+    Image img(width_, height_, format_ == TextureFormat::R32F ? PixelFormat::R32F : PixelFormat::RGBA8);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(img.row(height_ - 1 - y), pixels_.data() + static_cast<std::size_t>(y) * img.rowBytes(),
+                    img.rowBytes());
+    return img;
+}
+
+void Texture::apply(bool makeNoLongerReadable) {
+    if (!alive_ || !readable_) return;
+    ++version_;
+    if (makeNoLongerReadable) {
+        readable_ = false;
+        dropAfterUpload_ = true;
+    }
+}
+
+void Texture::uploaded() const {
+    if (!dropAfterUpload_) return;
+    dropAfterUpload_ = false;
+    std::vector<std::uint8_t>().swap(const_cast<Texture*>(this)->pixels_);
+}
+
+void Texture::releaseGpu() {
+    if (!gpu_) return;
+    gpu_.reset();
+    if (!readable_ && !dropAfterUpload_)
+        logWarningF("Texture \"{}\": GPU copy released with no CPU pixels left; it draws as white now", name);
+}
+
+void Texture::destroy() {
+    if (!alive_) return;
+    alive_ = false;
+    readable_ = false;
+    dropAfterUpload_ = false;
+    gpu_.reset();
+    std::vector<std::uint8_t>().swap(pixels_);
+    --gLiveTextures;
+}
+
+} // namespace plat
