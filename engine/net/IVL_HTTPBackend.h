@@ -25,6 +25,7 @@ struct HTTPExchangeDescription {
     std::optional<Bytes> body;                                // raw body
     std::optional<std::vector<MultipartFormSection>> form; // multipart body (Content-Type set by the backend)
     bool decodeAsTexture = false;                          // decode a successful answer into a texture
+    float timeoutSeconds = 0; // the transport's own limit; a client's backstop stays well above it
 };
 
 class IVL_HTTPExchange {

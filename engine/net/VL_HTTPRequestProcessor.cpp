@@ -169,6 +169,7 @@ plat::Routine VL_HTTPRequestProcessor::requestRoutine(VL_HTTPRequestPtr request)
     out.method = method;
     out.url = request->Url;
     out.decodeAsTexture = decode;
+    out.timeoutSeconds = request->TimeoutLength;
     if (request->Headers)
         for (const auto& [name, value] : *request->Headers)
             out.headers.emplace_back(name, value);
