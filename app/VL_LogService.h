@@ -1,7 +1,7 @@
 #pragma once
 // The in-memory ring of the last log lines (failed HTTP exchanges, failed account links), which the
-// debug report can mail. Lines are stored with secret values (tokens, keys, passwords in URLs and
-// "name=value" pairs) replaced by "***".
+// debug report can mail. Lines are stored with secrets hidden (plat::redactSecrets: tokens, keys and
+// passwords in URLs and "name=value" pairs, and the registered secret values).
 #include "engine/core/FixedSizedQueue.h"
 #include "engine/core/KaltoSingleton.h"
 

@@ -1,7 +1,7 @@
 #include "engine/net/AnswerTexture.h"
 
-#include "app/VL_LogRedaction.h"
 #include "platform/core/Log.h"
+#include "platform/net/Redact.h"
 #include "platform/render/Texture.h"
 
 #include <string>
@@ -9,7 +9,7 @@
 namespace VL_HTTPRequestUtils {
 
 plat::DecodeResult decodeAnswerImage(std::span<const std::uint8_t> bytes, std::string_view source) {
-    const std::string name = redactLogText(source);
+    const std::string name = plat::redactSecrets(source);
     const auto type = plat::sniffImageType(bytes);
     if (type != plat::ImageFileType::Png && type != plat::ImageFileType::Jpeg &&
         type != plat::ImageFileType::WebP) {
@@ -28,7 +28,7 @@ std::shared_ptr<plat::Texture> answerTexture(std::span<const std::uint8_t> bytes
         plat::logError(decoded.error);
         return nullptr;
     }
-    return plat::Texture::fromImage(decoded.image, redactLogText(source));
+    return plat::Texture::fromImage(decoded.image, plat::redactSecrets(source));
 }
 
 } // namespace VL_HTTPRequestUtils

@@ -1,14 +1,15 @@
 #include "engine/net/VL_HTTPRequestProcessor.h"
 
-#include "app/VL_LogRedaction.h"
 #include "app/VL_LogService.h"
 #include "app/VL_StringHash.h"
 #include "engine/core/ListStackExtension.h"
 #include "engine/jobs/BackgroundJob.h"
 #include "engine/net/AnswerTexture.h"
 #include "engine/net/VL_HTTPResponse.h"
+#include "engine/net/VL_WebRequestBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/net/Redact.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
@@ -28,24 +29,6 @@ VL_HTTPRequestProcessor::BackendFactory& defaultFactory() {
     static VL_HTTPRequestProcessor::BackendFactory f;
     return f;
 }
-
-// Stands in while no client is configured: every exchange fails at once as a connection error.
-class UnavailableBackend final : public IVL_HTTPBackend {
-    struct Exchange final : IVL_HTTPExchange {
-        Status status() const override { return Status::ConnectionError; }
-        long responseCode() const override { return 0; }
-        std::string error() const override { return "No HTTP client is configured"; }
-        Bytes takeData() override { return {}; }
-        std::optional<std::string> responseHeader(std::string_view) const override { return std::nullopt; }
-        std::shared_ptr<plat::Texture> texture() override { return nullptr; }
-        void release() override {}
-    };
-
-public:
-    std::shared_ptr<IVL_HTTPExchange> start(HTTPExchangeDescription) override {
-        return std::make_shared<Exchange>();
-    }
-};
 
 // Releases the exchange and forgets it as running when the routine ends by any path (answered, or
 // stopped with its host).
@@ -99,7 +82,7 @@ void VL_HTTPRequestProcessor::awake() {
 IVL_HTTPBackend& VL_HTTPRequestProcessor::backend() {
     if (!backend_) {
         if (defaultFactory()) backend_ = defaultFactory()();
-        if (!backend_) backend_ = std::make_shared<UnavailableBackend>();
+        if (!backend_) backend_ = std::make_shared<VL_WebRequestBackend>();
     }
     return *backend_;
 }
@@ -197,7 +180,8 @@ plat::Routine VL_HTTPRequestProcessor::requestRoutine(VL_HTTPRequestPtr request)
         try {
             guard.exchange = backend().start(std::move(out));
         } catch (const std::exception& e) {
-            plat::logErrorF("HTTP client failed to start {}: {}", redactLogText(request->Url), e.what());
+            plat::logErrorF("HTTP client failed to start {}: {}", plat::redactSecrets(request->Url),
+                            e.what());
         }
         if (guard.exchange) {
             running_[request.get()] = ProcessingRequestData{guard.exchange, startTime};
@@ -288,9 +272,10 @@ void VL_HTTPRequestProcessor::readFromCache(const VL_HTTPRequestPtr& request, co
             std::optional<Bytes> data;
             if (decode) {
                 if (result->image)
-                    texture = plat::Texture::fromImage(*result->image, redactLogText(request->Url));
+                    texture = plat::Texture::fromImage(*result->image, plat::redactSecrets(request->Url));
                 if (!texture)
-                    plat::logErrorF("Cannot decode the cached image of {}: {}", redactLogText(request->Url),
+                    plat::logErrorF("Cannot decode the cached image of {}: {}",
+                                    plat::redactSecrets(request->Url),
                                     result->decodeError.empty() ? "empty picture" : result->decodeError);
             } else {
                 data = std::move(result->bytes);
@@ -307,9 +292,10 @@ void VL_HTTPRequestProcessor::deliver(const VL_HTTPRequestPtr& request, const VL
     try {
         request->Callback(response);
     } catch (const std::exception& e) {
-        plat::logErrorF("HTTP callback of {} failed: {}", redactLogText(request->Url), e.what());
+        plat::logErrorF("HTTP callback of {} failed: {}", plat::redactSecrets(request->Url), e.what());
     } catch (...) {
-        plat::logErrorF("HTTP callback of {} failed with an unknown exception", redactLogText(request->Url));
+        plat::logErrorF("HTTP callback of {} failed with an unknown exception",
+                        plat::redactSecrets(request->Url));
     }
 }
 

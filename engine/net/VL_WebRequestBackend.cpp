@@ -23,9 +23,12 @@ public:
     Status status() const override {
         if (!request_->isDone()) return Status::Running;
         switch (request_->result()) {
-        case plat::WebRequest::Result::Success: return Status::Success;
-        case plat::WebRequest::Result::ProtocolError: return Status::ProtocolError;
-        default: return Status::ConnectionError;
+        case plat::WebRequest::Result::Success:
+            return Status::Success;
+        case plat::WebRequest::Result::ProtocolError:
+            return Status::ProtocolError;
+        default:
+            return Status::ConnectionError;
         }
     }
     long responseCode() const override { return request_->statusCode(); }
@@ -76,6 +79,8 @@ std::shared_ptr<IVL_HTTPExchange> VL_WebRequestBackend::start(HTTPExchangeDescri
     return std::make_shared<Exchange>(std::move(request));
 }
 
-void VL_WebRequestBackend::poll() { client_.poll(); }
+void VL_WebRequestBackend::poll() {
+    client_.poll();
+}
 
 } // namespace VL_HTTPRequestUtils

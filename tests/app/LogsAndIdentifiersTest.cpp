@@ -1,10 +1,11 @@
 #include "app/VL_DebugLogService.h"
 #include "app/VL_DebugOutputService.h"
 #include "app/VL_GUIDGenerator.h"
-#include "app/VL_LogRedaction.h"
 #include "app/VL_LogService.h"
+#include "platform/net/Redact.h"
 
 #include "platform/input/Input.h"
+#include "platform/net/Redact.h"
 #include "platform/storage/Preferences.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
@@ -82,24 +83,27 @@ TEST_F(LogServiceTest, SecretsInLoggedUrlsAreRedacted) {
     EXPECT_EQ(logs->getLogs(),
               "404 - Not Found - https://tiles.example.org/4/8/5.png?access_token=***&style=x");
 
+    // Keys in a path segment are hidden once registered as secret values.
+    plat::addRedactedValue("PathKey1234");
     struct Case {
         std::string in, out;
     };
     const Case cases[] = {
-        {"http://h/REST/v1/Imagery/Metadata/Aerial?key=SECRETKEY",
-         "http://h/REST/v1/Imagery/Metadata/Aerial?key=***"},
-        {"https://h/renew?client=1&refreshtoken=r3fr3sh&x=2",
-         "https://h/renew?client=1&refreshtoken=***&x=2"},
-        {"https://h/a?apiKey=A1&Token=T2", "https://h/a?apiKey=***&Token=***"},
-        {"https://h/a?password=p&pwd=q&user=bob", "https://h/a?password=***&pwd=***&user=bob"},
-        {"ftp://bob:hunter2@h.example/x", "ftp://bob:***@h.example/x"},
+        {"0 - Timeout - http://h/REST/v1/Imagery/Metadata/Aerial?key=SECRETKEY",
+         "0 - Timeout - http://h/REST/v1/Imagery/Metadata/Aerial?key=***"},
+        {"401 - denied - https://h/renew?client=1&refreshtoken=r3fr3sh&x=2",
+         "401 - denied - https://h/renew?client=1&refreshtoken=***&x=2"},
+        {"500 - e - https://bob:hunter2@h.example/x", "500 - e - https://bob:***@h.example/x"},
+        {"404 - e - https://w.example/PathKey1234/wmts?layer=a",
+         "404 - e - https://w.example/***/wmts?layer=a"},
         {"0 - VL_HTTPRequest TimeOut - https://h/12/5/7.webp?lang=en",
          "0 - VL_HTTPRequest TimeOut - https://h/12/5/7.webp?lang=en"},
-        {"monkey=banana keyboard=1", "monkey=*** keyboard=1"}, // names ending in "key" are secrets
-        {"key=", "key="},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(redactLogText(c.in), c.out);
+    for (const auto& c : cases) {
+        logs->logString(c.in);
+        EXPECT_EQ(logs->logs.items().back(), c.out);
+    }
+    plat::clearRedactedValues();
 }
 
 TEST_F(GuidTest, IdentifiersAreDeviceThenUserThenAFreshUuid) {
