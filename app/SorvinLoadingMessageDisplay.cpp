@@ -5,6 +5,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/net/WebRequest.h"
 
 namespace {
 
@@ -41,4 +42,10 @@ SorvinLoadingMessageDisplay::displayLoadingMessage(const std::string& templateNa
     auto overlay = displayLoadingMessage(templateName, message);
     if (overlay) startRoutine(hideWhenDone(overlay, std::move(isDone)));
     return overlay;
+}
+
+plat::Handle<ValloraLoadingMessage> SorvinLoadingMessageDisplay::displayLoadingMessage(
+    const std::string& templateName, std::shared_ptr<plat::WebRequest> request, const std::string& message) {
+    return displayLoadingMessage(
+        templateName, [request = std::move(request)] { return !request || request->isDone(); }, message);
 }

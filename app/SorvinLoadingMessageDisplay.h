@@ -6,10 +6,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 class ValloraLoadingMessage;
+namespace plat {
+class WebRequest;
+}
 
 class SorvinLoadingMessageDisplay : public KaltoSingleton<SorvinLoadingMessageDisplay> {
 public:
@@ -25,6 +29,10 @@ public:
     // `isDone` holds.
     plat::Handle<ValloraLoadingMessage> displayLoadingMessage(const std::string& templateName,
                                                               std::function<bool()> isDone,
+                                                              const std::string& message);
+    // As above, hidden once the web request is done.
+    plat::Handle<ValloraLoadingMessage> displayLoadingMessage(const std::string& templateName,
+                                                              std::shared_ptr<plat::WebRequest> request,
                                                               const std::string& message);
 
     std::map<std::string, plat::Handle<ValloraLoadingMessage>> loadingMessages;

@@ -5,6 +5,8 @@
 #include "app/scenes/LoadingMessageTemplates.h"
 
 #include "platform/math/Transform.h"
+#include "platform/net/WebClient.h"
+#include "platform/net/WebRequest.h"
 #include "platform/ui/Text.h"
 #include "tests/support/SceneHarness.h"
 
@@ -130,6 +132,25 @@ TEST_F(OverlayTest, TheSelfHidingFormHidesOnceTheRequestIsDone) {
     auto again = display().displayLoadingMessage(
         SorvinLoadingMessageDisplay::kSpinnerFullScreen, [] { return true; }, "");
     EXPECT_FALSE(again->sceneObject().activeSelf());
+}
+
+TEST_F(OverlayTest, TheSelfHidingFormFollowsAWebRequest) {
+    // Nothing listens on port 1 of the loopback: the request ends as a connection error.
+    plat::WebClient client;
+    auto request = plat::WebRequest::get("http://127.0.0.1:1/");
+    auto overlay =
+        display().displayLoadingMessage(SorvinLoadingMessageDisplay::kSpinnerFullScreen, request, "");
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->sceneObject().activeSelf());
+    client.send(request);
+    for (int i = 0; i < 200 && !request->isDone(); ++i) {
+        client.waitForCompletion(std::chrono::milliseconds(50));
+        client.poll();
+        h.step();
+    }
+    ASSERT_TRUE(request->isDone());
+    h.step();
+    EXPECT_FALSE(overlay->sceneObject().activeSelf());
 }
 
 TEST_F(OverlayTest, TheSpinnerTurnsAtItsSpeed) {
