@@ -1,5 +1,8 @@
 #include "engine/requests/KaltoDataRequest.h"
 
+#include "engine/net/VL_HTTPRequest.h"
+#include "engine/net/VL_HTTPResponse.h"
+#include "engine/net/VL_HttpRequestFactory.h"
 #include "engine/providers/ImageryProvider.h"
 #include "engine/requests/RequestProcessor.h"
 #include "engine/requests/RequestStack.h"
@@ -26,50 +29,44 @@ bool KaltoDataRequest::wantsTexture() const {
 }
 
 void KaltoDataRequest::sendRequest(std::function<void(KaltoDataRequest&)> done) {
+    using namespace VL_HTTPRequestUtils;
     requestSent = true;
     sentTime = plat::DateTime::now();
-    TileTransport::Request req;
-    req.url = url;
-    req.timeoutSeconds = timeoutForZoom(TileCoord ? TileCoord->z : 0);
-    if (wantsTexture()) req.headers.emplace_back(kDecodeMarker, "true");
+    auto headers = std::make_shared<HeaderTable>();
+    if (wantsTexture()) headers->set(std::string(VL_HTTPRequest::kDecodeAsTextureMarker), "true");
     if (ImageryProvider* layer = ImageryProvider::current(); layer && !layer->requiredUserAgent.empty())
-        req.headers.emplace_back("User-Agent", layer->requiredUserAgent);
-
-    TileTransport* transport = TileTransport::current();
-    if (!transport) {
-        static bool logged = false;
-        if (!logged) plat::logError("Tile requests fail: no tile transport is installed");
-        logged = true;
-        TileTransport::Response none;
-        none.error = "No tile transport";
-        storeRequestResult(&none);
-        if (done) done(*this);
-        return;
-    }
+        headers->set("User-Agent", layer->requiredUserAgent);
+    const int timeout = static_cast<int>(timeoutForZoom(TileCoord ? TileCoord->z : 0));
     // The callback holds the request until the answer: its slot in the queue is given back then,
     // even when the tile no longer keeps the request.
-    www = transport->send(std::move(req), [self = shared_from_this(),
-                                           done = std::move(done)](const TileTransport::Response& r) {
-        self->storeRequestResult(&r);
-        if (done) done(*self);
-    });
+    auto request = VL_HttpRequestFactory::createHttpRequestBasicObject(
+        url, "GET",
+        [self = shared_from_this(), done = std::move(done)](const VL_HTTPResponse& r) {
+            self->storeRequestResult(&r);
+            if (done) done(*self);
+        },
+        false, timeout, std::move(headers), std::nullopt);
+    www = request;
+    request->Send();
 }
 
-void KaltoDataRequest::storeRequestResult(const TileTransport::Response* r) {
+void KaltoDataRequest::storeRequestResult(const VL_HTTPRequestUtils::VL_HTTPResponse* r) {
     if (!r) {
         requestFailed = true;
         return;
     }
-    data = r->data;
+    data = r->Data().value_or(VL_HTTPRequestUtils::Bytes{});
     requestDone = true;
-    requestFailed = !r->isSuccess;
-    error = r->error;
-    timedOut = r->timedOut;
-    // A cancelled request stays disposed even when an answer that ignores aborts (a cached one)
-    // comes back, so its stale data is never shown.
-    isDisposed = isDisposed || r->aborted;
+    error = r->Error().value_or("");
+    // An exchange cut off after a success status (a truncated body) carries the client's error
+    // text: its data is incomplete, so it counts as failed.
+    requestFailed = !r->IsSuccess() || !error.empty();
+    timedOut = r->TimedOut();
+    // A cancelled request stays disposed whatever answer comes back, so its stale data is never
+    // shown.
+    isDisposed = isDisposed || r->Aborted();
     endTime = plat::DateTime::now();
-    texture = r->texture;
+    texture = r->texture();
 }
 
 void KaltoDataRequest::cancel() {
@@ -77,7 +74,7 @@ void KaltoDataRequest::cancel() {
         RequestStack::cancelRequest(*this);
         return;
     }
-    if (www) www->abort();
+    if (auto request = www.lock()) request->Abort();
     isDisposed = true;
 }
 

@@ -2,7 +2,6 @@
 // One tile download: imagery (or a snow mask), terrain or a vector tile. Creating a request puts it
 // in the request queue at once; the tile that asked keeps it to cancel it. A request recognises its
 // tile by the identity of the tile id object, never by equal numbers. Main thread only.
-#include "engine/requests/TileTransport.h"
 #include "platform/core/Handle.h"
 #include "platform/text/DateTime.h"
 
@@ -17,6 +16,10 @@ class SceneObject;
 class Texture;
 } // namespace plat
 class GoogleTile;
+namespace VL_HTTPRequestUtils {
+class VL_HTTPRequest;
+class VL_HTTPResponse;
+} // namespace VL_HTTPRequestUtils
 
 enum class DataRequestType { image = 0, terrain = 1, vector = 2 };
 enum class KaltoDataSource { web = 0, local = 1, cache = 2 };
@@ -30,7 +33,9 @@ public:
     std::string url; // replaced by a "file://" URL when an offline file is used
     plat::Handle<plat::SceneObject> RequestCreator;
     std::shared_ptr<GoogleTile> TileCoord;
-    std::shared_ptr<TileTransport::Exchange> www;
+    // The HTTP request once sent. Weak: the request's callback holds this tile request until the
+    // answer, and the transport holds the HTTP request while it waits or runs.
+    std::weak_ptr<VL_HTTPRequestUtils::VL_HTTPRequest> www;
     std::vector<std::uint8_t> data;
     std::shared_ptr<plat::Texture> texture;
     bool requestFailed = false;
@@ -48,7 +53,7 @@ public:
     // Sends the GET (offline lookup already done by the caller); `done` runs once with the answer.
     void sendRequest(std::function<void(KaltoDataRequest&)> done);
     // Null: no answer at all.
-    void storeRequestResult(const TileTransport::Response* response);
+    void storeRequestResult(const VL_HTTPRequestUtils::VL_HTTPResponse* response);
     // Waiting: leaves the queue (only this request; the tile's other requests keep waiting).
     // Sent: the exchange is aborted and the request is disposed.
     void cancel();
@@ -57,8 +62,6 @@ public:
     static float timeoutForZoom(int z);
     // Whether the answer is to be decoded into a texture by the transport.
     bool wantsTexture() const;
-
-    static constexpr const char* kDecodeMarker = "decode-as-texture";
 
 protected:
     KaltoDataRequest(std::shared_ptr<GoogleTile> tile, plat::SceneObject* creator, std::string url);

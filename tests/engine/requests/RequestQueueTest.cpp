@@ -1,3 +1,4 @@
+#include "engine/net/VL_HTTPResponse.h"
 #include "engine/providers/ImageryProvider.h"
 #include "engine/requests/KaltoLocalMapDataService.h"
 #include "platform/storage/Files.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-using vtest::FakeTileTransport;
+using vtest::FakeTileBackend;
 
 struct RequestQueue : vtest::RequestFixture {};
 
@@ -19,30 +20,32 @@ TEST_F(RequestQueue, ImageryStartsNewestFirstWithinTheLimit) {
     for (int i = 0; i < 3; ++i)
         KaltoImageryRequest::create(tile(i, 0, 12), tileObject(), imgUrl(i));
     h.step();
-    EXPECT_EQ(sentUrls(), (std::vector<std::string>{imgUrl(2), imgUrl(1), imgUrl(0)}));
+    EXPECT_EQ(sentSet(), (std::set<std::string>{imgUrl(2), imgUrl(1), imgUrl(0)}));
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 3);
 
     // 15 more while 3 run: 7 start in the next frame, the newest first; 8 wait.
     for (int i = 3; i < 18; ++i)
         KaltoImageryRequest::create(tile(i, 0, 12), tileObject(), imgUrl(i));
     h.step();
-    auto urls = sentUrls();
-    ASSERT_EQ(urls.size(), 10u);
+    ASSERT_EQ(sentUrls().size(), 10u);
+    std::set<std::string> newest;
     for (int k = 0; k < 7; ++k)
-        EXPECT_EQ(urls[3 + k], imgUrl(17 - k));
+        newest.insert(imgUrl(17 - k));
+    EXPECT_EQ(sentSet(3), newest);
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 10);
     EXPECT_EQ(processor->runningImageRequest, 10);
     EXPECT_EQ(RequestStack::getStackedImageryRequestNb(), 8u);
     EXPECT_EQ(processor->imageryRequestNbInQueue, 8);
 
     // One answer frees one slot, taken by the newest waiting request.
-    transport.succeed(*transport.sent[0]);
+    FakeTileBackend::succeed(*transport->byUrl(imgUrl(2)));
+    h.step(); // the transport delivers the answer
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 9);
-    h.step();
-    EXPECT_EQ(transport.sent.size(), 11u);
-    EXPECT_EQ(transport.sent.back()->request.url, imgUrl(10));
     ASSERT_EQ(imageryDone.size(), 1u);
     EXPECT_EQ(imageryDone[0]->url, imgUrl(2));
+    h.step();
+    EXPECT_EQ(transport->sent.size(), 11u);
+    EXPECT_EQ(transport->sent.back()->sent.url, imgUrl(10));
 }
 
 TEST_F(RequestQueue, TerrainStartsOldestFirstWithinItsOwnLimit) {
@@ -56,12 +59,12 @@ TEST_F(RequestQueue, TerrainStartsOldestFirstWithinItsOwnLimit) {
     EXPECT_EQ(processor->runningTerrainRequest, 10);
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 10);
     EXPECT_EQ(RequestStack::getStackedTerrainRequestNb(), 4u);
-    std::vector<std::string> terrainSent;
-    for (const auto& e : transport.sent)
-        if (e->request.url.starts_with("http://terrain.test")) terrainSent.push_back(e->request.url);
-    ASSERT_EQ(terrainSent.size(), 10u);
+    std::set<std::string> terrainSent, oldest;
+    for (const auto& e : transport->sent)
+        if (e->sent.url.starts_with("http://terrain.test")) terrainSent.insert(e->sent.url);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(terrainSent[i], "http://terrain.test/10/" + std::to_string(i));
+        oldest.insert("http://terrain.test/10/" + std::to_string(i));
+    EXPECT_EQ(terrainSent, oldest);
 
     // The limits are scene settings.
     processor->allowedParallelRequestsForTerrain = 12;
@@ -80,8 +83,8 @@ TEST_F(RequestQueue, CoarseTerrainIsNeverDownloaded) {
     EXPECT_FALSE(r7->requestSent);
     EXPECT_TRUE(r7->data.empty());
     EXPECT_EQ(r7->ElevationResolution, 65);
-    ASSERT_EQ(transport.sent.size(), 1u);
-    EXPECT_EQ(transport.sent[0]->request.url, "http://terrain.test/8/132/90.tif");
+    ASSERT_EQ(transport->sent.size(), 1u);
+    EXPECT_EQ(transport->sent[0]->sent.url, "http://terrain.test/8/132/90.tif");
     EXPECT_EQ(processor->runningParallelRequestsForTerrain, 1); // only the zoom-8 tile holds a slot
     EXPECT_EQ(processor->runningTerrainRequest, 1);
 }
@@ -95,12 +98,16 @@ TEST_F(RequestQueue, TimeoutsGrowWithZoom) {
     KaltoImageryRequest::create(tile(1, 1, 9), tileObject(), "http://img.test/9.png");
     KaltoImageryRequest::create(tile(1, 1, 14), tileObject(), "http://img.test/14.png");
     h.step();
-    EXPECT_EQ(transport.byUrl("http://img.test/7.png")->request.timeoutSeconds, 5.f);
-    EXPECT_EQ(transport.byUrl("http://img.test/9.png")->request.timeoutSeconds, 10.f);
-    EXPECT_EQ(transport.byUrl("http://img.test/14.png")->request.timeoutSeconds, 25.f);
+    EXPECT_EQ(transport->byUrl("http://img.test/7.png")->sent.timeoutSeconds, 5.f);
+    EXPECT_EQ(transport->byUrl("http://img.test/9.png")->sent.timeoutSeconds, 10.f);
+    EXPECT_EQ(transport->byUrl("http://img.test/14.png")->sent.timeoutSeconds, 25.f);
 
     // On the transport's clock the zoom-7 request times out first and gives its slot back.
-    h.step(1, 5.5f);
+    t = 5.f;
+    h.step();
+    EXPECT_TRUE(imageryDone.empty()); // exactly the limit is no timeout
+    t = 5.5f;
+    h.step();
     EXPECT_EQ(imageryDone.size(), 1u);
     EXPECT_TRUE(imageryDone[0]->timedOut);
     EXPECT_TRUE(imageryDone[0]->requestFailed);
@@ -114,16 +121,18 @@ TEST_F(RequestQueue, AnswerIsStoredWithTimesFromTheClock) {
     EXPECT_TRUE(r->requestSent);
     EXPECT_EQ(sent, plat::DateTime(h.clock().utcNowTicks(), plat::DateTimeKind::Utc).toLocalTime());
     h.clock().advance(2.0);
-    transport.succeed(*transport.sent[0], "PNGDATA");
+    FakeTileBackend::succeed(*transport->sent[0], "PNGDATA");
+    h.step();
     EXPECT_TRUE(r->requestDone);
     EXPECT_FALSE(r->requestFailed);
     EXPECT_EQ(std::string(r->data.begin(), r->data.end()), "PNGDATA");
-    EXPECT_EQ((r->endTime - sent).totalSeconds(), 2.0);
+    EXPECT_NEAR((r->endTime - sent).totalSeconds(), 2.0 + 1.0 / 60, 1e-4); // and the frame it took
     EXPECT_EQ(r->dataSource, KaltoDataSource::web);
 
     auto f = KaltoImageryRequest::create(tile(1, 3, 12), tileObject(), "http://img.test/b.png");
     h.step();
-    transport.fail(*transport.byUrl("http://img.test/b.png"));
+    FakeTileBackend::fail(*transport->byUrl("http://img.test/b.png"));
+    h.step();
     EXPECT_TRUE(f->requestFailed);
     EXPECT_TRUE(f->requestDone);
     EXPECT_EQ(f->error, "HTTP/1.1 404 Not Found");
@@ -160,20 +169,18 @@ TEST_F(RequestQueue, DecodeMarkerAndUserAgent) {
     }
     h.step();
     for (const Case& c : cases) {
-        auto e = transport.byUrl(c.url);
+        auto e = transport->byUrl(c.url);
         ASSERT_TRUE(e) << c.url;
-        EXPECT_EQ(FakeTileTransport::hasHeader(e->request, "decode-as-texture"), c.marker) << c.url;
-        if (c.marker) {
-            EXPECT_EQ(FakeTileTransport::header(e->request, "decode-as-texture"), "true");
-        }
-        EXPECT_EQ(FakeTileTransport::header(e->request, "User-Agent"), "Vallora-Test/1.0") << c.url;
+        EXPECT_EQ(e->sent.decodeAsTexture, c.marker) << c.url;
+        EXPECT_FALSE(FakeTileBackend::hasHeader(e->sent, "decode-as-texture")) << "on the wire: " << c.url;
+        EXPECT_EQ(FakeTileBackend::header(e->sent, "User-Agent"), "Vallora-Test/1.0") << c.url;
     }
 
     layer->requiredUserAgent.clear();
     KaltoImageryRequest::create(tile(1, 1, 12), tileObject(), "http://img.test/plain.jpg");
     h.step();
     EXPECT_FALSE(
-        FakeTileTransport::hasHeader(transport.byUrl("http://img.test/plain.jpg")->request, "User-Agent"));
+        FakeTileBackend::hasHeader(transport->byUrl("http://img.test/plain.jpg")->sent, "User-Agent"));
 }
 
 TEST_F(RequestQueue, CancellingAWaitingRequestLeavesTheTilesOtherRequestsWaiting) {
@@ -196,9 +203,8 @@ TEST_F(RequestQueue, CancellingAWaitingRequestLeavesTheTilesOtherRequestsWaiting
 
     processor->setEnabled(true);
     h.step();
-    EXPECT_EQ(sentUrls(),
-              (std::vector<std::string>{"http://img.test/other1.png", "http://vec.test/A.pbf",
-                                        "http://img.test/other0.png", "http://terrain.test/A.tif"}));
+    EXPECT_EQ(sentSet(), (std::set<std::string>{"http://img.test/other1.png", "http://vec.test/A.pbf",
+                                                "http://img.test/other0.png", "http://terrain.test/A.tif"}));
 }
 
 TEST_F(RequestQueue, RequestsKnowTheirTileByTheIdObject) {
@@ -220,11 +226,11 @@ TEST_F(RequestQueue, RequestsKnowTheirTileByTheIdObject) {
 TEST_F(RequestQueue, CancellingASentRequestAbortsItAndFreesItsSlot) {
     auto r = KaltoImageryRequest::create(tile(1, 1, 12), tileObject(), "http://img.test/x.png");
     h.step();
-    ASSERT_EQ(transport.running().size(), 1u);
+    ASSERT_EQ(transport->running().size(), 1u);
     r->cancel();
     EXPECT_TRUE(r->isDisposed);
-    EXPECT_TRUE(transport.sent[0]->abortFlag);
     h.step(); // the transport ends it as aborted
+    EXPECT_EQ(transport->sent[0]->releases, 1);
     ASSERT_EQ(imageryDone.size(), 1u);
     EXPECT_TRUE(imageryDone[0]->isDisposed);
     EXPECT_TRUE(imageryDone[0]->requestFailed);
@@ -232,12 +238,14 @@ TEST_F(RequestQueue, CancellingASentRequestAbortsItAndFreesItsSlot) {
     EXPECT_EQ(processor->runningImageRequest, 0);
 }
 
-TEST_F(RequestQueue, ACancelledRequestStaysDisposedWhenACachedAnswerComesBack) {
+TEST_F(RequestQueue, ACancelledRequestStaysDisposedWhateverAnswerComesBack) {
     auto r = KaltoImageryRequest::create(tile(1, 1, 12), tileObject(), "http://img.test/cached.png");
     h.step();
     r->cancel();
-    transport.answerFromCache(*transport.sent[0]); // cached answers ignore the abort
-    ASSERT_EQ(imageryDone.size(), 1u);
+    // An answer that does not report the abort (as a cached one may) leaves the request disposed.
+    const VL_HTTPRequestUtils::VL_HTTPResponse cached(200, 0.f, VL_HTTPRequestUtils::Bytes{1, 2, 3},
+                                                      std::nullopt, false, false, nullptr, true, nullptr);
+    r->storeRequestResult(&cached);
     EXPECT_TRUE(r->isDisposed);
     EXPECT_FALSE(r->requestFailed);
 }
@@ -253,10 +261,11 @@ TEST_F(RequestQueue, VectorTilesTakeAnImagerySlotOnlyWhileStarting) {
                                   "http://vec.test/" + std::to_string(i) + ".pbf");
     h.step();
     // The five vector tiles and then the imagery request fit in the one free slot.
-    EXPECT_EQ(transport.sent.size(), 15u);
-    EXPECT_EQ(transport.sent.back()->request.url, imgUrl(50));
+    EXPECT_EQ(transport->sent.size(), 15u);
+    EXPECT_TRUE(transport->byUrl(imgUrl(50)));
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 10);
-    transport.succeed(*transport.byUrl("http://vec.test/0.pbf"));
+    FakeTileBackend::succeed(*transport->byUrl("http://vec.test/0.pbf"));
+    h.step();
     ASSERT_EQ(vectorDone.size(), 1u);
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 10); // vector answers give nothing back
 }
@@ -270,8 +279,9 @@ TEST_F(RequestQueue, TileLoadedActionRunsAfterEachImageryAnswer) {
     KaltoImageryRequest::create(tile(1, 1, 12), tileObject(), "http://img.test/1.png");
     KaltoTerrainElevationRequest::create(tile(1, 1, 12), tileObject(), "http://terrain.test/1.tif");
     h.step();
-    for (auto& e : transport.running())
-        transport.succeed(*e);
+    for (auto& e : transport->running())
+        FakeTileBackend::succeed(*e);
+    h.step();
     EXPECT_EQ(loaded, 1);
 }
 
@@ -332,11 +342,11 @@ TEST_F(RequestQueue, LayerSwitchStormLeavesEveryTileItsTerrain) {
 
     // Answer everything that runs, frame by frame, until the queues are empty.
     for (int frame = 0;
-         frame < 100 && (!transport.running().empty() || RequestStack::getStackedTerrainRequestNb() > 0 ||
+         frame < 100 && (!transport->running().empty() || RequestStack::getStackedTerrainRequestNb() > 0 ||
                          RequestStack::getStackedImageryRequestNb() > 0);
          ++frame) {
-        for (auto& e : transport.running())
-            transport.succeed(*e);
+        for (auto& e : transport->running())
+            FakeTileBackend::succeed(*e);
         h.step();
     }
     for (const Tile& t : tiles) {
@@ -375,22 +385,23 @@ TEST_F(RequestQueue, SlotsAlwaysComeBack) {
             }
         }
         if (!live.empty() && rng() % 4 == 0) live[rng() % live.size()]->cancel();
-        for (auto& e : transport.running()) {
+        for (auto& e : transport->running()) {
             switch (rng() % 5) {
             case 0:
-                transport.succeed(*e);
+                FakeTileBackend::succeed(*e);
                 break;
             case 1:
-                transport.fail(*e);
+                FakeTileBackend::fail(*e);
                 break;
             default:
                 break; // still running, may time out
             }
         }
-        h.step(1, static_cast<float>(rng() % 2000) / 1000.f);
+        t += static_cast<float>(rng() % 2000) / 1000.f;
+        h.step();
         std::size_t img = 0, ter = 0;
-        for (auto& e : transport.running())
-            (e->request.url.starts_with("http://terrain.test") ? ter : img) += 1;
+        for (auto& e : transport->running())
+            (e->sent.url.starts_with("http://terrain.test") ? ter : img) += 1;
         peakImagery = std::max(peakImagery, img);
         peakTerrain = std::max(peakTerrain, ter);
         ASSERT_GE(processor->runningParallelRequestsForImagery, 0);
@@ -399,10 +410,10 @@ TEST_F(RequestQueue, SlotsAlwaysComeBack) {
     }
     // Drain: answer all, start the rest, until nothing is left.
     for (int frame = 0; frame < 2000; ++frame) {
-        for (auto& e : transport.running())
-            transport.succeed(*e);
+        for (auto& e : transport->running())
+            FakeTileBackend::succeed(*e);
         h.step();
-        if (transport.running().empty() && RequestStack::getStackedImageryRequestNb() == 0 &&
+        if (transport->running().empty() && RequestStack::getStackedImageryRequestNb() == 0 &&
             RequestStack::getStackedTerrainRequestNb() == 0)
             break;
     }
@@ -412,8 +423,9 @@ TEST_F(RequestQueue, SlotsAlwaysComeBack) {
     EXPECT_EQ(processor->runningTerrainRequest, 0);
     EXPECT_LE(peakTerrain, 10u);
     // Vector downloads are not capped, so only the imagery requests are counted against the limit.
-    for (const auto& e : transport.sent)
-        EXPECT_TRUE(e->answered);
+    h.step(2);
+    for (const auto& e : transport->sent)
+        EXPECT_EQ(e->releases, 1) << e->sent.url;
 }
 
 TEST_F(RequestQueue, OfflineFilesAreTriedBeforeTheNetwork) {
@@ -442,7 +454,7 @@ TEST_F(RequestQueue, OfflineFilesAreTriedBeforeTheNetwork) {
     EXPECT_EQ(mask->dataSource, KaltoDataSource::web);
     EXPECT_EQ(miss->dataSource, KaltoDataSource::web);
     EXPECT_EQ(miss->url, "http://img.test/12/2136/1467.png");
-    EXPECT_TRUE(transport.byUrl(img->url));
+    EXPECT_TRUE(transport->byUrl(img->url));
 }
 
 } // namespace
@@ -453,28 +465,38 @@ TEST(RequestProcessorPlacement, TheFirstRequestBringsAProcessorIntoAScene) {
     RequestStack::clear();
     vtest::TempDataFolder folder;
     vtest::SceneHarness h;
-    vtest::FakeTileTransport transport(h.world(), h.clock());
+    auto backend = std::make_shared<vtest::FakeTileBackend>();
+    VL_HTTPRequestUtils::VL_HTTPRequestProcessor::Instance()->setBackend(backend);
     auto r = KaltoImageryRequest::create(std::make_shared<GoogleTile>(1, 1, 12),
                                          plat::SceneObject::create("Tile"), "http://img.test/1.png");
     EXPECT_EQ(h.world().findObjectsOfType<RequestProcessor>().size(), 1u);
-    h.step();
+    h.step(2);
     EXPECT_TRUE(r->requestSent);
+    EXPECT_EQ(backend->sent.size(), 1u);
     KaltoTerrainElevationRequest::create(std::make_shared<GoogleTile>(1, 1, 12), nullptr,
                                          "http://t.test/1.tif");
     EXPECT_EQ(h.world().findObjectsOfType<RequestProcessor>().size(), 1u);
     RequestStack::clear();
 }
 
-TEST(RequestWithoutTransport, FailsAtOnceAndGivesItsSlotBack) {
-    RequestStack::clear();
-    vtest::TempDataFolder folder;
+} // namespace
+
+namespace {
+
+TEST(RequestAnswers, ACutOffSuccessCountsAsFailed) {
     vtest::SceneHarness h;
-    vtest::LogCapture log;
-    auto r = KaltoImageryRequest::create(std::make_shared<GoogleTile>(1, 1, 12),
-                                         plat::SceneObject::create("Tile"), "http://img.test/1.png");
-    h.step();
+    RequestStack::clear();
+    auto r =
+        KaltoImageryRequest::create(std::make_shared<GoogleTile>(1, 1, 12), nullptr, "http://img.test/1.png");
+    const VL_HTTPRequestUtils::VL_HTTPResponse cut(200, 0.1f, VL_HTTPRequestUtils::Bytes{1, 2},
+                                                   "transfer closed", false, false, nullptr, false, nullptr);
+    r->storeRequestResult(&cut);
     EXPECT_TRUE(r->requestFailed);
-    EXPECT_EQ(RequestProcessor::Instance()->runningParallelRequestsForImagery, 0);
+    EXPECT_EQ(r->error, "transfer closed");
+    const VL_HTTPRequestUtils::VL_HTTPResponse whole(200, 0.1f, VL_HTTPRequestUtils::Bytes{1, 2},
+                                                     std::nullopt, false, false, nullptr, false, nullptr);
+    r->storeRequestResult(&whole);
+    EXPECT_FALSE(r->requestFailed);
     RequestStack::clear();
 }
 

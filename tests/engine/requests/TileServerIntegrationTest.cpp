@@ -1,11 +1,12 @@
 // Tile requests through the real web client (libcurl) against the loopback tile server.
+#include "engine/net/VL_HTTPRequestProcessor.h"
+#include "engine/net/VL_WebRequestBackend.h"
 #include "engine/providers/GeoTiffElevationProvider.h"
 #include "engine/providers/MultiDataProvider.h"
 #include "engine/providers/OSMImageryProvider.h"
 #include "engine/requests/KaltoDataRequest.h"
 #include "engine/requests/RequestProcessor.h"
 #include "engine/requests/RequestStack.h"
-#include "engine/requests/WebTileTransport.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/TileUtils.h"
 #include "platform/image/ImageCodec.h"
@@ -29,9 +30,8 @@ using vtest::TileClass;
 struct TileServerFixture : ::testing::Test {
     vtest::LoopbackTileServer server;
     vtest::TempDataFolder folder;
+    plat::WebClient client; // outlives the scene, whose transport holds it
     vtest::SceneHarness h;
-    plat::WebClient client;
-    WebTileTransport transport{client};
     RequestProcessor* processor = nullptr;
     MultiDataProvider* multi = nullptr;
     OSMImageryProvider* layer = nullptr;
@@ -42,10 +42,11 @@ struct TileServerFixture : ::testing::Test {
 
     TileServerFixture() {
         RequestStack::clear();
-        client.attachTo(h.world());
-        TileTransport::install(&transport);
         plat::SceneObject* globe = plat::SceneObject::create("Globe");
         processor = globe->addComponent<RequestProcessor>();
+        // The transport polls the client once per frame.
+        VL_HTTPRequestUtils::VL_HTTPRequestProcessor::Instance()->setBackend(
+            std::make_shared<VL_HTTPRequestUtils::VL_WebRequestBackend>(client));
         processor->imageryResults = [this](auto r) { imageryDone.push_back(r); };
         processor->elevationResults = [this](auto r) { elevationDone.push_back(r); };
         processor->vectorTileResults = [this](auto r) { vectorDone.push_back(r); };
@@ -59,11 +60,7 @@ struct TileServerFixture : ::testing::Test {
         multi->imageryProvider = layer;
         multi->elevationProvider = terrain;
     }
-    ~TileServerFixture() override {
-        TileTransport::install(nullptr);
-        client.detach();
-        RequestStack::clear();
-    }
+    ~TileServerFixture() override { RequestStack::clear(); }
 
     bool pumpUntilIdle(std::chrono::milliseconds timeout = 20s) {
         return vtest::pumpUntil(
@@ -208,7 +205,7 @@ TEST_F(TileServerFixture, CancellingARunningDownloadAbortsIt) {
     ASSERT_EQ(imageryDone.size(), 1u);
     EXPECT_TRUE(r->isDisposed);
     EXPECT_TRUE(r->requestFailed);
-    EXPECT_EQ(r->error, WebTileTransport::kAbortedText);
+    EXPECT_EQ(r->error, VL_HTTPRequestUtils::VL_HTTPRequestProcessor::kAbortedError);
 }
 
 TEST_F(TileServerFixture, OfflineAreaTilesAreReadFromDisk) {
