@@ -249,11 +249,15 @@ TEST_F(ProviderUrls, KeysAndTokensAreSentOverHttpsOnly) {
     EXPECT_TRUE(make<OSMImageryProvider>()->getTileDataUrl(kTile).starts_with("http://cycle.test/"));
 }
 
-TEST_F(ProviderUrls, KeysAreEmptyUnlessConfigured) {
+TEST_F(ProviderUrls, KeysDefaultToTheShippedValues) {
+    // Built-in keys are settings whose defaults are the values the app ships with.
     const plat::HostSettings defaults;
     for (auto key : {plat::SettingKey::AerialImageryKey, plat::SettingKey::MapTileToken,
-                     plat::SettingKey::MapTileStyleToken, plat::SettingKey::FrenchWmtsKey})
-        EXPECT_EQ(defaults.value(key), "") << plat::HostSettings::name(key) << " has a value in code";
+                     plat::SettingKey::MapTileStyleToken, plat::SettingKey::FrenchWmtsKey}) {
+        EXPECT_FALSE(defaults.value(key).empty()) << plat::HostSettings::name(key);
+        EXPECT_EQ(defaults.value(key), plat::HostSettings::defaultValue(key));
+    }
+    EXPECT_EQ(defaults.value(plat::SettingKey::FrenchWmtsKey), "vendemar");
 }
 
 TEST_F(ProviderUrls, TheDefaultHostsOfTheSettingsAreUsed) {

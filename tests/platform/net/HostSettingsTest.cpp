@@ -50,10 +50,7 @@ TEST(HostSettingsTest, DefaultsGiveEveryRoleItsSchemeAndTheShippedKeys) {
             EXPECT_EQ(plat::redactSecrets("x " + s.value(key)).find(s.value(key)), std::string::npos);
         }
     }
-    // Keys and tokens are empty until configured.
-    for (auto key : {SettingKey::AerialImageryKey, SettingKey::MapTileToken, SettingKey::MapTileStyleToken,
-                     SettingKey::FrenchWmtsKey})
-        EXPECT_TRUE(s.value(key).empty()) << HostSettings::name(key);
+    EXPECT_EQ(s.value(SettingKey::FrenchWmtsKey), "vendemar");
     EXPECT_TRUE(s.value(SettingKey::FitnessClientId).empty());
     EXPECT_TRUE(s.caFile().empty());
     EXPECT_EQ(s.baseUrl(HostRole::Terrain), "https://terrain.vallora.example");
