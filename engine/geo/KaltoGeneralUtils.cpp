@@ -1,5 +1,11 @@
 #include "engine/geo/KaltoGeneralUtils.h"
 
+#include "engine/core/KaltoGeneralConfiguration.h"
+#include "engine/geo/KaltoCoordinatesConverter.h"
+#include "engine/tiles/KaltoTerrainRayCast.h"
+#include "platform/render/Camera.h"
+
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -54,4 +60,25 @@ std::string formEscape(std::string_view text) {
 
 std::string KaltoGeneralUtils::Base64Encode(std::string_view plainText) {
     return formEscape(base64(plainText));
+}
+
+bool KaltoGeneralUtils::getLatLngAtViewPortPoint(const plat::Vector2& viewPortPoint, plat::Vector2& coords) {
+    const plat::Camera* camera = plat::Camera::main();
+    KaltoGeneralConfiguration* config = KaltoGeneralConfiguration::Instance();
+    if (!camera || !config) return false;
+    Vector3d hit;
+    if (!KaltoTerrainRayCast::RayCastTerrainFromViewportPoint(10000000.f, viewPortPoint, hit, camera,
+                                                              config->globePosition))
+        return false;
+    coords = KaltoCoordinatesConverter::cartesian2GeodeticLatLng(hit - config->globePosition);
+    return true;
+}
+
+plat::Vector4 KaltoGeneralUtils::getViewBounds() {
+    plat::Vector2 bottomLeft, topRight;
+    if (!getLatLngAtViewPortPoint(plat::Vector2(0.f, 0.f), bottomLeft) ||
+        !getLatLngAtViewPortPoint(plat::Vector2(1.f, 1.f), topRight))
+        return plat::Vector4(0.f);
+    return plat::Vector4(std::min(bottomLeft.y, topRight.y), std::min(bottomLeft.x, topRight.x),
+                         std::max(bottomLeft.y, topRight.y), std::max(bottomLeft.x, topRight.x));
 }
