@@ -25,16 +25,17 @@ namespace {
 std::shared_ptr<plat::Material> tileMaterial() {
     static std::weak_ptr<plat::Material> cached;
     if (auto m = cached.lock()) return m;
-    constexpr int kSize = 32;
+    constexpr int kSize = 128;
     auto texture = std::make_shared<plat::Texture>(kSize, kSize);
     texture->name = "TileEdges";
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const bool edge = x < 1 || y < 1 || x >= kSize - 1 || y >= kSize - 1;
+            const bool edge = x < 2 || y < 2 || x >= kSize - 2 || y >= kSize - 2;
             texture->setPixel(
                 x, y, edge ? plat::Color{0.92f, 0.93f, 0.88f, 1} : plat::Color{0.36f, 0.47f, 0.33f, 1});
         }
     texture->setWrapMode(plat::WrapMode::Clamp);
+    texture->setFilterMode(plat::FilterMode::Trilinear);
     texture->apply();
     auto material = std::make_shared<plat::Material>("Unlit/Texture");
     material->name = "Tile";
