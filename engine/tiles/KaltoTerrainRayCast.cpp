@@ -55,7 +55,8 @@ std::vector<Candidate> candidatesAlong(const plat::Ray& ray, float distance) {
 }
 
 // Moller-Trumbore for a ray of any direction length: t in units of the direction, and the
-// barycentric u, v of the point on the triangle.
+// barycentric u, v of the point on the triangle. The range tests are made before dividing by the
+// determinant, so that the many triangles a ray misses cost no division.
 inline bool triangleParameters(const Vector3& p1, const Vector3& p2, const Vector3& p3, const Vector3& origin,
                                const Vector3& direction, float& t, float& u, float& v) {
     const Vector3 e1 = p2 - p1, e2 = p3 - p1;
@@ -63,11 +64,16 @@ inline bool triangleParameters(const Vector3& p1, const Vector3& p2, const Vecto
     const float det = glm::dot(e1, p);
     if (det > -plat::kEpsilon && det < plat::kEpsilon) return false;
     const Vector3 tv = origin - p1;
-    u = glm::dot(tv, p) / det;
-    if (u < 0.f || u > 1.f) return false;
+    const float du = glm::dot(tv, p);
     const Vector3 q = glm::cross(tv, e1);
-    v = glm::dot(direction, q) / det;
-    if (v < 0.f || u + v > 1.f) return false;
+    const float dv = glm::dot(direction, q);
+    if (det > 0.f) {
+        if (du < 0.f || du > det || dv < 0.f || du + dv > det) return false;
+    } else {
+        if (du > 0.f || du < det || dv > 0.f || du + dv < det) return false;
+    }
+    u = du / det;
+    v = dv / det;
     t = glm::dot(e2, q) / det;
     return true;
 }

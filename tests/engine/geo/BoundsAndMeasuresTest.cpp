@@ -1,11 +1,16 @@
+#include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/geo/KaltoGeneralUtils.h"
 #include "engine/geo/KaltoGeoBounds.h"
+#include "engine/geo/KaltoWGS84Ellipsoid.h"
 #include "engine/geo/VL_MesureUtils.h"
+#include "platform/render/Camera.h"
 #include "tests/support/SceneHarness.h"
+#include "tests/support/engine/TileFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -95,6 +100,67 @@ TEST(KaltoGeneralUtils, Base64EncodeIsFormEscaped) {
     };
     for (const auto& [plain, encoded] : cases)
         EXPECT_EQ(KaltoGeneralUtils::Base64Encode(plain), encoded) << plain;
+}
+
+} // namespace
+
+namespace {
+
+// The main camera 1,000 m above latitude 0, longitude 0, where the engine's x points east, y up
+// and z north; the ground is a flat 10 km tile there.
+struct ViewBounds : ::testing::Test {
+    vtest::SceneHarness h;
+    plat::Camera* camera = nullptr;
+
+    void SetUp() override {
+        h.world().screen().width = 800;
+        h.world().screen().height = 600;
+        auto* config = plat::SceneObject::create("Globe")->addComponent<KaltoGeneralConfiguration>();
+        config->globePosition = Vector3d(0, -KaltoWGS84Ellipsoid::kEquatorialRadius, 0);
+        plat::SceneObject* o = plat::SceneObject::create("Main Camera");
+        o->setTag("MainCamera");
+        o->transform().setPosition({0, 1000, 0});
+        o->transform().setRotation(plat::lookRotation({0, -1, 0}, {0, 0, 1})); // north is up on screen
+        camera = o->addComponent<plat::Camera>();
+        vtest::engine::addTile("Ground", vtest::engine::gridMesh(4, 10000, vtest::engine::flat),
+                               {-5000, 0, -5000});
+    }
+};
+
+TEST_F(ViewBounds, BoxSeenFromAbove) {
+    // Half the view spans 1000 tan 30 m north-south and 4/3 of that east-west.
+    const double halfNorth = 1000.0 * std::tan(30.0 * std::numbers::pi / 180.0);
+    const double halfEast = halfNorth * 800.0 / 600.0;
+    const double a = KaltoWGS84Ellipsoid::kEquatorialRadius;
+    const double meridian = a * (1 - 1 / KaltoWGS84Ellipsoid::kInverseFlattening) *
+                            (1 - 1 / KaltoWGS84Ellipsoid::kInverseFlattening); // b^2 / a at the equator
+    const float lat = static_cast<float>(halfNorth / meridian * 180.0 / std::numbers::pi);
+    const float lng = static_cast<float>(halfEast / a * 180.0 / std::numbers::pi);
+
+    const float tol = 1e-6f; // 0.1 m: the camera's rays are single precision
+    plat::Vector2 coords(9.f);
+    ASSERT_TRUE(KaltoGeneralUtils::getLatLngAtViewPortPoint({1, 1}, coords));
+    EXPECT_NEAR(coords.x, lat, tol);
+    EXPECT_NEAR(coords.y, lng, tol);
+    const plat::Vector4 box = KaltoGeneralUtils::getViewBounds();
+    EXPECT_NEAR(box.x, -lng, tol); // west
+    EXPECT_NEAR(box.y, -lat, tol); // south
+    EXPECT_NEAR(box.z, lng, tol);  // east
+    EXPECT_NEAR(box.w, lat, tol);  // north
+}
+
+TEST_F(ViewBounds, ViewAboveTheHorizonHasNoBox) {
+    // Looking north, 10 degrees down: the bottom corners see the ground, the top ones the sky.
+    camera->transform().setRotation(plat::lookRotation(
+        glm::normalize(plat::Vector3(0, -std::sin(10.f * plat::kDeg2Rad), std::cos(10.f * plat::kDeg2Rad)))));
+    plat::Vector2 coords(9.f);
+    EXPECT_TRUE(KaltoGeneralUtils::getLatLngAtViewPortPoint({0, 0}, coords));
+    EXPECT_FALSE(KaltoGeneralUtils::getLatLngAtViewPortPoint({1, 1}, coords));
+    EXPECT_EQ(KaltoGeneralUtils::getViewBounds(), plat::Vector4(0.f));
+    // Without a camera there is no view either.
+    h.world().destroy(&camera->sceneObject());
+    h.step();
+    EXPECT_EQ(KaltoGeneralUtils::getViewBounds(), plat::Vector4(0.f));
 }
 
 } // namespace
