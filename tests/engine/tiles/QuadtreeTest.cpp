@@ -463,4 +463,36 @@ TEST(TileQuadtree, ATileIsSetUpOnceAndRecycledOnEveryTake) {
     EXPECT_EQ(h.world().poolFor(KaltoFastPools::mapsEngineTileName(16)).createdCount(), 5u);
 }
 
+TEST(KaltoFastPools, EachZoomBandHasItsGridResolution) {
+    vtest::SceneHarness h;
+    GlobeScene g(h, {.maxTerrainZoom = 13, .maxImageZoom = 19, .terrainRes = 64, .withCamera = false});
+    KaltoFastPools::initTilePools();
+    EXPECT_EQ(KaltoFastPools::poolNb, 7);
+    struct Band {
+        int zoom;
+        const char* templateName;
+    };
+    for (const Band& b :
+         {Band{0, "MapsEngineTile64x64"}, Band{13, "MapsEngineTile64x64"}, Band{14, "MapsEngineTile32x32"},
+          Band{16, "MapsEngineTile8x8"}, Band{19, "MapsEngineTile1x1"}}) {
+        plat::ObjectPool* pool = KaltoFastPools::getTilePool(b.zoom, false);
+        ASSERT_NE(pool, nullptr) << b.zoom;
+        EXPECT_EQ(pool->templateName(), b.templateName) << b.zoom;
+    }
+    EXPECT_EQ(KaltoFastPools::getTilePool(20, false), nullptr); // beyond the last band
+    EXPECT_EQ(KaltoFastPools::deepestPooledZoom(), 19);
+
+    // Building the bands again keeps the pools (and the objects parked in them).
+    plat::ObjectPool* before = KaltoFastPools::getTilePool(15, false);
+    EXPECT_EQ(KaltoFastPools::getTilePool(15, true), before);
+
+    // The flat terrain mode has one band only.
+    g.config->terrainMode = true;
+    KaltoFastPools::initTilePools();
+    ASSERT_NE(KaltoFastPools::getTilePool(13, false), nullptr);
+    EXPECT_EQ(KaltoFastPools::getTilePool(13, false)->templateName(), "TerrainEngine64x64");
+    EXPECT_EQ(KaltoFastPools::getTilePool(14, false), nullptr);
+    EXPECT_EQ(KaltoFastPools::deepestPooledZoom(), 13);
+}
+
 } // namespace
