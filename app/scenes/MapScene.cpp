@@ -7,10 +7,11 @@
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/core/KaltoTransformd.h"
+#include "engine/providers/MultiDataProvider.h"
+#include "engine/providers/OSMImageryProvider.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoTileList.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
-#include "engine/tiles/TileProvider.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -37,7 +38,13 @@ void build(plat::Scene&) {
     config->lodLevelPerZoom.assign(kMaxImageZoom + 1, kDetailPerZoom);
     placeService<VL_ExecuteNextFrameService>(*globe);
     placeService<KaltoTileList>(*globe);
-    plat::SceneObject::create("TileProvider")->addComponent<TileProvider>();
+    // The tile provider joins an imagery layer (whose deepest zoom bounds the quadtree) and the
+    // elevation source; tiles request neither yet.
+    auto* provider = plat::SceneObject::create("TileProvider")->addComponent<MultiDataProvider>();
+    provider->ElevationResolution = kTerrainRes + 1;
+    auto* imagery = plat::SceneObject::create("CycleMap")->addComponent<OSMImageryProvider>();
+    imagery->maxZoom = kMaxImageZoom;
+    provider->imageryProvider = imagery;
 
     // The sky is drawn first by a camera of its own; the globe camera then clears only depth.
     plat::SceneObject* skyObj = plat::SceneObject::create("SkyboxCamera");

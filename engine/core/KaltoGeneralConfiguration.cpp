@@ -86,6 +86,12 @@ std::vector<std::string> KaltoGeneralConfiguration::checkTileSettings() const {
             break;
         }
     }
+    if (const TileProvider* provider = world().findObjectOfType<TileProvider>();
+        provider && terrainRes >= 1 && provider->ElevationResolution != terrainRes + 1)
+        problems.push_back(
+            fmt::format("the tile provider's ElevationResolution {} is not terrainRes + 1 ({}): "
+                        "elevation grids would not fit the tile meshes",
+                        provider->ElevationResolution, terrainRes + 1));
     if (static_cast<int>(lodLevelPerZoom.size()) <= z1)
         problems.push_back(
             fmt::format("lodLevelPerZoom has {} entries, tiles need one per zoom up to {}: tiles "

@@ -5,6 +5,7 @@
 #include "engine/tiles/KaltoTileInfo.h"
 #include "engine/tiles/KaltoTilePosition.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
+#include "engine/tiles/TileProvider.h"
 #include "engine/tiles/TileSubDiv.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -38,7 +39,7 @@ void KaltoElevationDisplay::recycleInit() {
     tileProvider = tileInfo ? tileInfo->tileProvider : nullptr;
     pendingRequest_ = false;
     verticesNb = (tileRes + 1) * (tileRes + 1);
-    requestData();
+    if (tileProvider && tileProvider->LoadElevation) requestData();
 }
 
 void KaltoElevationDisplay::requestData() {
@@ -64,7 +65,9 @@ void KaltoElevationDisplay::lateUpdate() {
 
 void KaltoElevationDisplay::displayBareGrid(const std::shared_ptr<GoogleTile>& forTile) {
     if (!forTile || !tileInfo || tileInfo->tileCoord != forTile) return;
-    KaltoEllipsoid::Grid g = KaltoEllipsoid::computeEllispoidVertices(*forTile, tileRes + 1, 1.f);
+    // The grid has the provider's elevation resolution, as a decoded elevation tile would.
+    const int n = tileProvider ? tileProvider->ElevationResolution : tileRes + 1;
+    KaltoEllipsoid::Grid g = KaltoEllipsoid::computeEllispoidVertices(*forTile, n, 1.f);
     displayElevation(std::move(g.vertices), std::move(g.uvs), g.southWestCorner, false);
 }
 

@@ -44,6 +44,7 @@ public:
     bool elevationLoaded = false;
 
     // Asks for the tile's mesh: from the parent beyond the last terrain zoom, else from the source.
+    // Each use of the tile asks once, when its provider loads elevation.
     void requestData();
     // Applies a finished mesh placed at tilePosition (relative to the globe centre). Without force
     // the result is dropped for a tile that went back to its pool, and a grid whose vertex count

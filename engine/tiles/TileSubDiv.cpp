@@ -2,6 +2,7 @@
 
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/imagery/ImageryDisplay.h"
+#include "engine/providers/ImageryProvider.h"
 #include "engine/terrain/KaltoElevationDisplay.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoFastPools.h"
@@ -20,10 +21,11 @@
 
 namespace {
 
-// The deepest zoom the current imagery layer serves. No layer is chosen in this scene yet: the
-// pools and the detail table bound the splits alone.
+// The deepest zoom the imagery layer being drawn serves; without one, the pools and the detail table
+// bound the splits alone.
 int currentImageryMaxZoom() {
-    return std::numeric_limits<int>::max();
+    const ImageryProvider* imagery = ImageryProvider::current();
+    return imagery ? imagery->maxZoom : std::numeric_limits<int>::max();
 }
 
 } // namespace

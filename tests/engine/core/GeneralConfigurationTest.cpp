@@ -21,7 +21,10 @@
 
 namespace {
 
-struct SampleProvider : TileProvider {};
+struct SampleProvider : TileProvider {
+    std::string getTileImageUrl(const GoogleTile&) override { return {}; }
+    std::string getTileElevationUrl(const GoogleTile&) override { return {}; }
+};
 
 // Records, in each update, the frame and how many tiles exist, so a test can tell whether the
 // starter tile came after the frame's updates.

@@ -1,6 +1,8 @@
 // The tile quadtree run headless: a scripted camera flies over the globe while tiles load after
 // scripted delays; every frame the tree is checked as a viewer would see it.
 #include "engine/core/KaltoGeneralConfiguration.h"
+#include "engine/providers/MultiDataProvider.h"
+#include "engine/providers/OSMImageryProvider.h"
 #include "engine/terrain/KaltoElevationDisplay.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoFastPools.h"
@@ -357,7 +359,7 @@ struct BoundCase {
     const char* name;
     vtest::GlobeSettings settings;
     int deepest;
-    const char* logged;
+    const char* logged; // the problem reported at start; null: none
 };
 
 void PrintTo(const BoundCase& c, std::ostream* os) {
@@ -374,7 +376,10 @@ TEST_P(TileQuadtreeBounds, SplitsStopWhereTheSettingsEnd) {
     f.fly(8000000, 2000, 140);
     f.hold(2000, 20);
     EXPECT_EQ(f.tree.deepest, c.deepest);
-    EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+    if (c.logged)
+        EXPECT_TRUE(log.contains(c.logged)) << c.logged;
+    else
+        EXPECT_FALSE(log.contains("KaltoGeneralConfiguration")) << "a sound setting reported as a problem";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -386,6 +391,11 @@ INSTANTIATE_TEST_SUITE_P(
                   12,
                   "terrainRes 16 halves to no cell at zoom 13: tiles stop at zoom 12"},
         // Detail factors for zooms 0 to 9 only.
+        // The imagery layer serves zoom 9 at most.
+        BoundCase{"ImageryStopsFirst",
+                  {.maxTerrainZoom = 10, .maxImageZoom = 13, .terrainRes = 16, .imageryMaxZoom = 9},
+                  9,
+                  nullptr},
         BoundCase{"ShortDetailTable",
                   {.maxTerrainZoom = 10, .maxImageZoom = 13, .terrainRes = 16, .lodEntries = 10},
                   9,
@@ -406,6 +416,8 @@ TEST(TileQuadtreeSettings, ProblemsAreNamedAtStart) {
         {[](KaltoGeneralConfiguration& c) { c.maxImageZoom = 9; },
          "maxImageZoom 9 is below maxTerrainZoom 10"},
         {[](KaltoGeneralConfiguration& c) { c.terrainRes = 0; }, "terrainRes 0 leaves no grid cell"},
+        {[](KaltoGeneralConfiguration& c) { c.terrainRes = 32; },
+         "the tile provider's ElevationResolution 17 is not terrainRes + 1 (33)"},
         {[](KaltoGeneralConfiguration& c) { c.terrainRes = 300; },
          "no tile template \"MapsEngineTile300x300\""},
         {[](KaltoGeneralConfiguration& c) {
@@ -461,6 +473,67 @@ TEST(TileQuadtree, ATileIsSetUpOnceAndRecycledOnEveryTake) {
         EXPECT_FALSE(c->tileSubDiv->tileRenderer->enabled());
     }
     EXPECT_EQ(h.world().poolFor(KaltoFastPools::mapsEngineTileName(16)).createdCount(), 5u);
+}
+
+TEST(TileQuadtree, ALayerWithFewerZoomsStopsSplitsButKeepsDeeperTiles) {
+    Flight f;
+    f.hold(8000000, 3);
+    f.fly(8000000, 20000, 100);
+    f.hold(20000, 10);
+    const int before = f.tree.deepest;
+    ASSERT_GE(before, 10);
+
+    // Another layer, down to zoom 8 only, becomes the one drawn.
+    auto* coarse = plat::SceneObject::create("Coarse")->addComponent<OSMImageryProvider>();
+    coarse->maxZoom = 8;
+    static_cast<MultiDataProvider*>(f.g.provider)->imageryProvider = coarse;
+    auto deeperThan8 = [&] {
+        int n = 0;
+        for (TileSubDiv* t : f.g.liveTiles())
+            n += t->currentTileZoom > 8 ? 1 : 0;
+        return n;
+    };
+    const int deepTiles = deeperThan8();
+    f.tree.deepest = 0;
+    f.splits.splits = 0;
+    std::vector<int> splitZooms;
+    for (int i = 0; i < 60; ++i) {
+        const std::map<const TileSubDiv*, bool> undivided = [&] {
+            std::map<const TileSubDiv*, bool> m;
+            for (TileSubDiv* t : f.g.liveTiles())
+                m[t] = !t->isDivided;
+            return m;
+        }();
+        f.g.placeCamera(kLat, kLng, 20000 * std::pow(2000.0 / 20000, i / 59.0));
+        f.frame("after the switch");
+        for (TileSubDiv* t : f.g.liveTiles())
+            if (t->isDivided && undivided.count(t) && undivided.at(t))
+                splitZooms.push_back(t->currentTileZoom);
+    }
+    // Nothing at zoom 8 or deeper split again; what was deeper is still there.
+    for (int z : splitZooms)
+        EXPECT_LT(z, 8);
+    EXPECT_LE(f.tree.deepest, before);
+    EXPECT_EQ(deeperThan8(), deepTiles);
+}
+
+TEST(TileQuadtree, AProviderWithoutElevationLeavesTheTemplateMesh) {
+    vtest::SceneHarness h;
+    GlobeScene g(h, {.maxTerrainZoom = 2, .maxImageZoom = 6});
+    g.provider->LoadElevation = false;
+    for (int i = 0; i < 60; ++i) {
+        g.placeCamera(kLat, kLng, 8000000 * std::pow(100000.0 / 8000000, i / 59.0));
+        h.step();
+    }
+    // Nothing is asked for: the starter tile keeps the template's small grid, is never loaded and,
+    // measured by that grid, never comes close enough to split.
+    TileSubDiv* starter = g.starter();
+    ASSERT_NE(starter, nullptr);
+    EXPECT_FALSE(starter->elevDisplay->isElevationLoaded());
+    EXPECT_FALSE(starter->elevDisplay->hasPendingRequest());
+    EXPECT_EQ(starter->tileRenderer->mesh()->vertexCount(), 17u * 17u);
+    EXPECT_FLOAT_EQ(starter->tileRenderer->mesh()->bounds().size().x, 1.f);
+    EXPECT_FALSE(starter->isDivided);
 }
 
 TEST(KaltoFastPools, EachZoomBandHasItsGridResolution) {

@@ -6,6 +6,8 @@
 #include "engine/core/KaltoVector3dHelper.h"
 #include "engine/geo/KaltoCoordinatesConverter.h"
 #include "engine/geo/VL_Location.h"
+#include "engine/providers/MultiDataProvider.h"
+#include "engine/providers/OSMImageryProvider.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
 #include "engine/tiles/TileProvider.h"
@@ -14,9 +16,6 @@
 #include "platform/render/MeshRenderer.h"
 
 namespace vtest {
-namespace {
-struct TestTileProvider : TileProvider {};
-} // namespace
 
 GlobeScene::GlobeScene(SceneHarness& h, GlobeSettings s) : harness(h) {
     vallora::registerTileTemplates();
@@ -25,7 +24,12 @@ GlobeScene::GlobeScene(SceneHarness& h, GlobeSettings s) : harness(h) {
     root = plat::SceneObject::create("Globe");
     root->addComponent<KaltoTilePositionUpdater>();
     root->addComponent<VL_ExecuteNextFrameService>();
-    provider = plat::SceneObject::create("Provider")->addComponent<TestTileProvider>();
+    auto* multi = plat::SceneObject::create("Provider")->addComponent<MultiDataProvider>();
+    imagery = plat::SceneObject::create("Imagery")->addComponent<OSMImageryProvider>();
+    imagery->maxZoom = s.imageryMaxZoom;
+    multi->imageryProvider = imagery;
+    multi->ElevationResolution = s.terrainRes + 1;
+    provider = multi;
     config = root->addComponent<KaltoGeneralConfiguration>();
     config->maxTerrainZoom = s.maxTerrainZoom;
     config->maxImageZoom = s.maxImageZoom;

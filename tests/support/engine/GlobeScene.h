@@ -1,7 +1,8 @@
 #pragma once
 // A globe for engine tests: the configuration on "Globe" (the tiles' root), the tile-position
-// updater, the next-frame service, a tile provider and a main camera; the tile templates are
-// registered. The starter tile comes two frames after construction, as in the map scene.
+// updater, the next-frame service, a tile provider with an imagery layer (it downloads nothing:
+// the tiles request no imagery yet) and a main camera; the tile templates are registered. The starter tile
+// comes two frames after construction, as in the map scene.
 #include "engine/core/Vector3d.h"
 #include "tests/support/SceneHarness.h"
 
@@ -13,6 +14,7 @@ class Camera;
 class SceneObject;
 } // namespace plat
 class GoogleTile;
+class ImageryProvider;
 class KaltoGeneralConfiguration;
 class TileProvider;
 class TileSubDiv;
@@ -28,6 +30,8 @@ struct GlobeSettings {
     int lodEntries = -1;                   // entries of lodLevelPerZoom; -1: one per zoom up to maxImageZoom
     std::shared_ptr<GoogleTile> starter{}; // null: the zoom-0 tile
     bool withCamera = true;
+    // The imagery layer's deepest zoom; by default deep enough for the pools to bound the splits.
+    int imageryMaxZoom = 30;
 };
 
 class GlobeScene {
@@ -37,8 +41,9 @@ public:
     SceneHarness& harness;
     plat::SceneObject* root = nullptr;
     KaltoGeneralConfiguration* config = nullptr;
-    TileProvider* provider = nullptr;
-    plat::Camera* camera = nullptr; // null without one
+    TileProvider* provider = nullptr;   // the scene's multi-provider
+    ImageryProvider* imagery = nullptr; // its imagery layer
+    plat::Camera* camera = nullptr;     // null without one
 
     // Tile nodes in use (not pooled), in no particular order.
     std::vector<TileSubDiv*> liveTiles() const;
