@@ -38,12 +38,43 @@ constexpr Summit kSummits[] = {
     {46.0300, 6.8000, 1700, 5.0}, {46.1600, 6.9200, 1900, 5.0}, {45.8000, 6.6000, 1400, 8.0},
     {46.1000, 7.2000, 2000, 7.0}, {45.7000, 7.3500, 2100, 6.0},
 };
-// Ridges: amplitude (m), wavelength (km), direction (degrees), phase.
-struct Ridge {
-    double amplitude, wavelengthKm, directionDeg, phase;
-};
-constexpr Ridge kRidges[] = {
-    {520, 13.0, 35, 0.4}, {300, 6.5, 118, 1.9}, {160, 3.1, 62, 0.7}, {80, 1.6, 155, 2.6}};
+// Gradient noise in -1..1 on a unit lattice (hashed gradients, quintic fade): the ridges' material.
+double gradientNoise(double x, double y) {
+    auto hash = [](std::int64_t i, std::int64_t j) {
+        std::uint64_t h = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull ^
+                          static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+        return static_cast<double>(h & 0xFFFF) / 65535.0 * 2 * kPi;
+    };
+    const double fx = std::floor(x), fy = std::floor(y);
+    const auto ix = static_cast<std::int64_t>(fx), iy = static_cast<std::int64_t>(fy);
+    const double dx = x - fx, dy = y - fy;
+    auto corner = [&](std::int64_t i, std::int64_t j, double ox, double oy) {
+        const double a = hash(ix + i, iy + j);
+        return std::cos(a) * ox + std::sin(a) * oy;
+    };
+    auto fade = [](double t) { return t * t * t * (t * (t * 6 - 15) + 10); };
+    const double u = fade(dx), v = fade(dy);
+    const double n0 = corner(0, 0, dx, dy) + (corner(1, 0, dx - 1, dy) - corner(0, 0, dx, dy)) * u;
+    const double n1 = corner(0, 1, dx, dy - 1) + (corner(1, 1, dx - 1, dy - 1) - corner(0, 1, dx, dy - 1)) * u;
+    return std::clamp((n0 + (n1 - n0) * v) * 1.41, -1.0, 1.0);
+}
+
+// Sharp crests and rounded valleys, a few octaves (x, y in km).
+double ridgedNoise(double x, double y) {
+    double sum = 0, amplitude = 1, wavelength = 11, weight = 1;
+    for (int octave = 0; octave < 5; ++octave) {
+        double r = 1 - std::abs(gradientNoise(x / wavelength + 17.3 * octave, y / wavelength - 5.1 * octave));
+        r *= r * weight;
+        weight = std::clamp(r * 1.6, 0.0, 1.0);
+        sum += r * amplitude;
+        amplitude *= 0.5;
+        wavelength *= 0.5;
+    }
+    return sum; // about 0 .. 1.9
+}
 
 double smoothstep(double e0, double e1, double x) {
     const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
@@ -213,14 +244,9 @@ float reliefHeight(double lat, double lon, const GeoBox& box) {
         summits += s.height * std::exp(-(dx * dx + dy * dy) / (s.radiusKm * s.radiusKm));
     }
     const double x = (lon - box.west) * kmPerDegLon, y = (lat - box.south) * kKmPerDegLat;
-    double ridges = 0;
-    for (const Ridge& r : kRidges) {
-        const double a = r.directionDeg * kPi / 180;
-        const double u = 2 * kPi / r.wavelengthKm * (x * std::cos(a) + y * std::sin(a)) + r.phase;
-        const double crest = 1 - std::abs(std::sin(u));
-        ridges += r.amplitude * crest * crest;
-    }
-    const double h = 600 + summits + ridges * (0.45 + 0.55 * std::min(summits / 2500, 1.0));
+    const double rough = ridgedNoise(x, y) / 1.9;
+    const double envelope = std::min(summits / 2000, 1.0);
+    const double h = 500 + summits * (0.5 + 0.5 * rough) + 1500 * rough * (0.25 + 0.75 * envelope);
     return static_cast<float>(std::max(h * window, 0.0));
 }
 
