@@ -1,5 +1,20 @@
 #include "app/VLK_MapLoadingMonitor.h"
 
+#include "engine/imagery/KaltoImageryProcessor.h"
+#include "engine/requests/RequestProcessor.h"
+#include "engine/requests/RequestStack.h"
+
+#include <algorithm>
+
+int VLK_MapLoadingMonitor::tileWorkInFlight() {
+    std::size_t n = RequestStack::getStackedImageryRequestNb() + RequestStack::getStackedTerrainRequestNb();
+    if (const RequestProcessor* requests = RequestProcessor::Instance())
+        n += static_cast<std::size_t>(std::max(requests->runningImageRequest, 0) +
+                                      std::max(requests->runningTerrainRequest, 0));
+    if (const KaltoImageryProcessor* imagery = KaltoImageryProcessor::registered()) n += imagery->pendingCount();
+    return static_cast<int>(n);
+}
+
 void VLK_MapLoadingMonitor::callbackOnFinishLoading(Action callback) {
     LoadingFinishedCallback = std::move(callback);
     numberOfFramesWithZeroProcessedRequest = 0;

@@ -16,10 +16,12 @@ public:
     // Arms the monitor with `callback` and restarts the idle count.
     void callbackOnFinishLoading(Action callback);
 
-    // The tile work in flight this frame: downloads under way, imagery and terrain requests waiting,
-    // and the imagery and elevation processors' queues. The tile layer sets it; without it nothing
-    // counts as in flight.
-    std::function<int()> countWorkInFlight;
+    // The tile work in flight this frame; tileWorkInFlight unless replaced.
+    std::function<int()> countWorkInFlight = tileWorkInFlight;
+
+    // Downloads under way, imagery and terrain requests waiting, and the result processors' work:
+    // their queues and the images and grids their workers are still decoding or building.
+    static int tileWorkInFlight();
 
     int numberOfFramesWithZeroProcessedRequest = 0;
     int numberofFrameToWaitToConsiderLoadingFinished = 30;

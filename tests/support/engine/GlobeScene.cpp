@@ -29,6 +29,7 @@ GlobeScene::GlobeScene(SceneHarness& h, GlobeSettings s) : harness(h) {
     imagery->maxZoom = s.imageryMaxZoom;
     multi->imageryProvider = imagery;
     multi->ElevationResolution = s.terrainRes + 1;
+    multi->LoadImagery = s.loadImagery;
     provider = multi;
     config = root->addComponent<KaltoGeneralConfiguration>();
     config->maxTerrainZoom = s.maxTerrainZoom;

@@ -1,7 +1,7 @@
 #pragma once
 // A globe for engine tests: the configuration on "Globe" (the tiles' root), the tile-position
-// updater, the next-frame service, a tile provider with an imagery layer (it downloads nothing:
-// the tiles request no imagery yet) and a main camera; the tile templates are registered. The starter tile
+// updater, the next-frame service, a tile provider with an imagery layer (its tiles ask for no
+// imagery unless loadImagery is set) and a main camera; the tile templates are registered. The starter tile
 // comes two frames after construction, as in the map scene.
 #include "engine/core/Vector3d.h"
 #include "tests/support/SceneHarness.h"
@@ -32,6 +32,8 @@ struct GlobeSettings {
     bool withCamera = true;
     // The imagery layer's deepest zoom; by default deep enough for the pools to bound the splits.
     int imageryMaxZoom = 30;
+    // Tiles ask for imagery (of the layer's address) only when set.
+    bool loadImagery = false;
 };
 
 class GlobeScene {
