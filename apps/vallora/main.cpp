@@ -1,5 +1,6 @@
 // The program: parses the flags, sets up the data folder and the world, and runs the first scene in a
 // window or headless.
+#include "app/VLK_MapLoadingMonitor.h"
 #include "app/scenes/MapScene.h"
 #include "apps/vallora/CommandLine.h"
 
@@ -17,6 +18,8 @@
 namespace {
 // Frames of a headless run without --frames (it has no window to close).
 constexpr int kDefaultHeadlessFrames = 3;
+// Frames --until-loaded waits at most without --frames (ten minutes at 60 frames a second).
+constexpr int kUntilLoadedFrameCap = 36000;
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,9 +42,18 @@ int main(int argc, char** argv) {
 
     plat::RunOptions run;
     run.frames = cl.frames;
-    // Until a loading monitor exists, "loaded" is a fixed number of frames.
-    if (cl.untilLoaded && run.frames == 0) run.frames = kDefaultHeadlessFrames;
     run.screenshot = cl.screenshot;
+    // The map-loading monitor ends the run once the globe has nothing left to stream.
+    bool loaded = false;
+    if (cl.untilLoaded) {
+        if (run.frames == 0) run.frames = kUntilLoadedFrameCap;
+        if (VLK_MapLoadingMonitor* monitor = VLK_MapLoadingMonitor::Instance())
+            monitor->callbackOnFinishLoading([&] {
+                loaded = true;
+                plat::logInfoF("Map loaded after {} frames", world.time().frameCount);
+                world.quit();
+            });
+    }
 
     std::unique_ptr<plat::RenderTarget> target;
     std::string why;
@@ -61,6 +73,12 @@ int main(int argc, char** argv) {
         plat::ImGuiUiRenderer ui(world);
         plat::EventSystem::current(world).setWorldCamera(plat::mainCameraProjection(world));
         code = target->run(world, run);
+    }
+    if (cl.untilLoaded && !loaded && !world.quitRequested()) {
+        plat::logErrorF("The map was still loading after {} frames; --until-loaded gave up (raise --frames to "
+                        "wait longer)",
+                        run.frames);
+        if (code == 0) code = 1;
     }
     if (code == 0 && !run.screenshot.empty())
         plat::logInfoF("Screenshot written to {}", run.screenshot.string());

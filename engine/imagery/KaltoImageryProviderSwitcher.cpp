@@ -1,5 +1,6 @@
 #include "engine/imagery/KaltoImageryProviderSwitcher.h"
 
+#include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/core/KaltoRemoteSettings.h"
 #include "engine/imagery/ImageryDisplay.h"
 #include "engine/providers/ImageryProvider.h"
@@ -58,6 +59,18 @@ void KaltoImageryProviderSwitcher::awake() {
 }
 
 void KaltoImageryProviderSwitcher::start() {
+    // The quadtree stops where the pools and the detail table end: a layer that serves deeper
+    // zooms would never show them.
+    if (const auto* config = world().findObjectOfType<KaltoGeneralConfiguration>(true))
+        for (const auto& h : imageryProviders)
+            if (const ImageryProvider* layer = h.get()) {
+                const int reach = std::min(config->maxImageZoom, static_cast<int>(config->lodLevelPerZoom.size()) - 1);
+                if (layer->maxZoom > reach)
+                    plat::logErrorF("KaltoImageryProviderSwitcher: layer \"{}\" serves zoom {}, the tiles stop at "
+                                    "zoom {} (maxImageZoom {}, {} detail entries)",
+                                    layer->providerID, layer->maxZoom, reach, config->maxImageZoom,
+                                    config->lodLevelPerZoom.size());
+            }
     int providerId = plat::Preferences::getInt(kLastUsedProviderKey, 0);
     // The list may have shrunk since the index was stored (a longer remote list, a role gone).
     if (!getProviderByID(providerId)) providerId = 0;
