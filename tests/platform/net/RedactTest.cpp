@@ -1,0 +1,58 @@
+#include "platform/net/Redact.h"
+
+#include <gtest/gtest.h>
+
+using plat::redactSecrets;
+
+TEST(RedactTest, SecretQueryValuesAreHiddenWhereverTheyStand) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"https://t.example/v4/mapbox.streets/3/4/5.jpg?access_token=pk.ey.J1_ab-c",
+         "https://t.example/v4/mapbox.streets/3/4/5.jpg?access_token=***"},
+        {"http://r.example/REST/v1/Elevation/Bounds?bounds=1,2,3,4&rows=11&key=AbC-123_x&heights=sealevel",
+         "http://r.example/REST/v1/Elevation/Bounds?bounds=1,2,3,4&rows=11&key=***&heights=sealevel"},
+        {"https://m.example/stravarefreshtokenrefreshtoken=r3fr3sh",
+         "https://m.example/stravarefreshtokenrefreshtoken=***"},
+        {"https://m.example/x?token=zz#frag", "https://m.example/x?token=***#frag"},
+        {"?Access_Token=ABC&APIKEY=def&apikey=ghi", "?Access_Token=***&APIKEY=***&apikey=***"},
+        {"POST /login password=hunter2&user=bob", "POST /login password=***&user=bob"},
+        {"?passwd=a1&pwd=b2&client_secret=c3", "?passwd=***&pwd=***&client_secret=***"},
+        {"header user-token=abcd", "header user-token=***"},
+        {"https://bob:hunter2@h.example/x", "https://bob:***@h.example/x"},
+        {"404 - HTTP/1.1 404 Not Found - https://a.example/a?key=K1 then https://b.example/b?token=T2&z=1",
+         "404 - HTTP/1.1 404 Not Found - https://a.example/a?key=*** then https://b.example/b?token=***&z=1"},
+        // Nothing secret: unchanged.
+        {"https://a.example/tiles/12/2135/1467.png?lang=fr&zoom=12",
+         "https://a.example/tiles/12/2135/1467.png?lang=fr&zoom=12"},
+        {"?key=&x=1", "?key=&x=1"},
+        {"https://user@h.example/x", "https://user@h.example/x"},
+        {"keyboard=qwerty", "keyboard=qwerty"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(redactSecrets(c.in), c.out) << c.in;
+}
+
+TEST(RedactTest, RegisteredValuesAreHiddenInPathsToo) {
+    plat::clearRedactedValues();
+    plat::addRedactedValue("abc"); // too short to hide safely
+    plat::addRedactedValue("PATHKEY");
+    plat::addRedactedValue("PATHKEY99");
+    EXPECT_EQ(redactSecrets("https://w.example/PATHKEY99/geoportail/wmts?layer=abc"),
+              "https://w.example/***/geoportail/wmts?layer=abc");
+    EXPECT_EQ(redactSecrets("PATHKEY and PATHKEY"), "*** and ***");
+    plat::clearRedactedValues();
+    EXPECT_EQ(redactSecrets("PATHKEY"), "PATHKEY");
+}
+
+TEST(RedactTest, LogRedactedWritesTheMaskedLine) {
+    std::vector<std::string> lines;
+    auto previous = plat::setLogSink([&](plat::LogLevel, std::string_view t) { lines.emplace_back(t); });
+    plat::logRedactedF(plat::LogLevel::Error, "{} - {} - {}", 0, "timeout",
+                       "https://x.example/a?access_token=s3cr3t");
+    plat::setLogSink(previous);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "0 - timeout - https://x.example/a?access_token=***");
+}
