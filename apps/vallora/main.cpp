@@ -1,7 +1,7 @@
 // The program: parses the flags, sets up the data folder and the world, and runs the first scene in a
 // window or headless.
+#include "app/scenes/MapScene.h"
 #include "apps/vallora/CommandLine.h"
-#include "apps/vallora/PlaceholderScene.h"
 
 #include "platform/core/Core.h"
 #include "platform/render/AppWindow.h"
@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
 
     plat::World world;
     plat::Preferences::attachTo(world);
-    vallora::registerPlaceholderScene();
-    world.loadScene(vallora::kPlaceholderScene);
+    vallora::registerMapScene();
+    world.loadScene(vallora::kMapScene);
 
     plat::RunOptions run;
     run.frames = cl.frames;

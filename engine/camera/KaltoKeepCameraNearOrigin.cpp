@@ -1,5 +1,6 @@
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
 
+#include "engine/camera/KaltoEarthCamera.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/core/KaltoVector3dHelper.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
@@ -8,6 +9,12 @@
 
 void KaltoKeepCameraNearOrigin::awake() {
     cam = plat::Camera::main(world());
+    // Looked up, not created: a scene without a globe camera moves only its positioned objects.
+    earthCam = world().findObjectOfType<KaltoEarthCamera>(true);
+    if (earthCam)
+        recenterEvent.addListener([camera = earthCam](plat::Vector3 shift) {
+            if (KaltoEarthCamera* c = camera.get()) c->recenterCameraOnOrigin(shift);
+        });
     plat::Handle<KaltoTilePositionUpdater> updater = KaltoTilePositionUpdater::instance;
     if (!updater) {
         plat::logError(

@@ -13,14 +13,17 @@
 namespace plat {
 class Camera;
 }
+class KaltoEarthCamera;
 
 class KaltoKeepCameraNearOrigin : public plat::Component {
 public:
     // Squared distance from the origin, square metres, beyond which (strictly) the globe shifts.
     float threshold = 1000000.f;
-    // Listeners, in the order added: the camera rig first, then the tile-position updater (added
-    // at creation, when the scene has one).
+    // Listeners, in the order added: the globe camera's rig first, then the tile-position updater
+    // (each added at creation, when the scene has one).
     CameraRecenterEvent recenterEvent;
+    // The scene's globe camera, taken at creation.
+    plat::Handle<KaltoEarthCamera> earthCam;
     // The main camera, taken at creation (and again if it goes away).
     plat::Handle<plat::Camera> cam;
 

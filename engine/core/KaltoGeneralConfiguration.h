@@ -7,6 +7,7 @@
 #include "engine/core/Vector3d.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,12 @@ public:
                              static_cast<float>(globePosition.z));
     }
     Vector3d getGlobePositionAsVector3d() const { return globePosition; }
+
+    // What keeps the tile settings from letting the quadtree grow from the starter tile down to
+    // maxImageZoom: a missing or impossible starter tile, zooms out of order, a band whose grid
+    // would have no cell, a missing tile template, zooms without a detail factor. Empty when sound.
+    // The quadtree never goes where a setting is missing; start logs each problem.
+    std::vector<std::string> checkTileSettings() const;
 
 protected:
     void awake() override;

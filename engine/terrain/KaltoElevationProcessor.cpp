@@ -35,10 +35,12 @@ void KaltoElevationProcessor::awake() {
 
 void KaltoElevationProcessor::update() {
     applyFinishedGrids();
-    for (int k = 0; k < allowedElevationDisplayPerFrame && !elevationQueue.empty(); ++k) processQueue();
+    for (int k = 0; k < allowedElevationDisplayPerFrame && !elevationQueue.empty(); ++k)
+        processQueue();
 }
 
-void KaltoElevationProcessor::queueDataForFinalProcessing(std::shared_ptr<KaltoTerrainElevationRequest> request) {
+void KaltoElevationProcessor::queueDataForFinalProcessing(
+    std::shared_ptr<KaltoTerrainElevationRequest> request) {
     if (request) elevationQueue.push_back(std::move(request));
 }
 
@@ -52,8 +54,8 @@ plat::SceneObject* KaltoElevationProcessor::wantedTile(const KaltoTerrainElevati
     return tile;
 }
 
-KaltoElevationProcessor::GridWork KaltoElevationProcessor::prepare(const KaltoTerrainElevationRequest& request,
-                                                                   plat::SceneObject& tile) const {
+KaltoElevationProcessor::GridWork
+KaltoElevationProcessor::prepare(const KaltoTerrainElevationRequest& request, plat::SceneObject& tile) const {
     GridWork work;
     work.tile = *request.TileCoord;
     work.n = request.ElevationResolution;
@@ -61,12 +63,13 @@ KaltoElevationProcessor::GridWork KaltoElevationProcessor::prepare(const KaltoTe
     // for good (and its siblings undrawn): such a tile gets a grid of its own mesh's size.
     if (const auto* display = tile.getComponent<KaltoElevationDisplay>()) {
         const int fits = display->tileRes + 1;
-        if (work.n != fits) {
+        if (work.n != fits && !sizeMismatchLogged_) {
+            sizeMismatchLogged_ = true; // a scene setting: once is enough
             plat::logErrorF("KaltoElevationProcessor: {} asks for a {}x{} grid, its tile mesh has {}x{} "
                             "vertices",
                             tileName(work.tile), work.n, work.n, fits, fits);
-            work.n = fits;
         }
+        work.n = fits;
     }
     if (!request.requestSent || request.requestFailed) return work; // the bare grid
     if (processTiffImages) {
@@ -90,7 +93,8 @@ KaltoEllipsoid::Grid KaltoElevationProcessor::buildGrid(const GridWork& work) {
         break;
     case GridWork::Source::Tiff: {
         TIFFUtility::Heights h = TIFFUtility::processTiff(work.bytes, work.n, tileName(work.tile));
-        if (h.ok()) return KaltoEllipsoid::computeEllispoidAndHeightVertices(work.tile, h.heights, work.n, 1.f);
+        if (h.ok())
+            return KaltoEllipsoid::computeEllispoidAndHeightVertices(work.tile, h.heights, work.n, 1.f);
         // Undecodable bytes are treated like a failed download.
         plat::logError("KaltoElevationProcessor: " + h.error + "; the tile lies on the ellipsoid");
         break;
@@ -166,9 +170,9 @@ void KaltoElevationProcessor::processingDone(plat::SceneObject& tile, KaltoEllip
         display->displayElevation(std::move(grid.vertices), std::move(grid.uvs), grid.southWestCorner, false);
 }
 
-KaltoElevationProcessor::Pixels KaltoElevationProcessor::getPixelsDataFromPNGImage(int n,
-                                                                                  std::span<const std::uint8_t> bytes,
-                                                                                  std::string_view source) {
+KaltoElevationProcessor::Pixels
+KaltoElevationProcessor::getPixelsDataFromPNGImage(int n, std::span<const std::uint8_t> bytes,
+                                                   std::string_view source) {
     Pixels out;
     if (n < 1) {
         out.error = fmt::format("Cannot decode PNG {}: a grid of {} pixels per side", source, n);
@@ -185,9 +189,8 @@ KaltoElevationProcessor::Pixels KaltoElevationProcessor::getPixelsDataFromPNGIma
     }
     const plat::Image& img = decoded.image;
     if (img.width != n || img.height != n || img.format != plat::PixelFormat::RGBA8) {
-        out.error =
-            fmt::format("Cannot decode PNG {}: {}x{} pixels where {}x{} are expected", source, img.width,
-                        img.height, n, n);
+        out.error = fmt::format("Cannot decode PNG {}: {}x{} pixels where {}x{} are expected", source,
+                                img.width, img.height, n, n);
         return out;
     }
     const auto un = static_cast<std::size_t>(n);

@@ -113,4 +113,5 @@ private:
     std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
     std::map<std::uint64_t, std::shared_ptr<KaltoTerrainElevationRequest>> inFlight_;
     std::uint64_t nextTicket_ = 1;
+    mutable bool sizeMismatchLogged_ = false;
 };

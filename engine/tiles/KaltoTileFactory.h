@@ -1,8 +1,8 @@
 #pragma once
-// Creates the tile objects of the globe from the pools. Until the pooled tile templates exist, the
-// creation itself is supplied by whoever provides them (tests install a stand-in) through
-// setImplementation; without one, instantiateTile logs an error and creates nothing.
-#include <functional>
+// Creates the tile objects of the globe: takes an object from the pool of the tile's zoom band,
+// writes the tile's settings into its components and runs their two-step initialisation, which
+// starts the loading of the tile's data. Creating the starter tile (re)builds the pools first.
+// Main thread only.
 #include <memory>
 #include <string>
 
@@ -10,16 +10,16 @@ namespace plat {
 class SceneObject;
 }
 class GoogleTile;
+class KaltoTileInfo;
 class TileProvider;
-class TileSubDiv;
 
 class KaltoTileFactory {
 public:
     // Everything one tile is created with.
     struct TileArgs {
-        std::shared_ptr<GoogleTile> tile;
-        int relativePosX = 0;
-        int relativePosY = 0;
+        std::shared_ptr<GoogleTile> tile; // a fresh id object for this use of the tile object
+        int relativePosX = 0;             // 1 in the southern half of the parent
+        int relativePosY = 0;             // 1 in the eastern half of the parent
         TileProvider* tileProvider = nullptr;
         bool refreshNormal = false;
         bool addTrees = false;
@@ -27,8 +27,9 @@ public:
         bool addBoxCollider = true;
         float scale = 1;
         float lodAdjustement = 1;
-        TileSubDiv* parentTile = nullptr;
-        plat::SceneObject* sceneParent = nullptr;
+        plat::SceneObject* parentTile = nullptr;  // the parent tile object, none for the starter
+        plat::SceneObject* sceneParent = nullptr; // the globe's root object
+        // Stored on the quadtree node and handed on to its children.
         int maxAllowedZoom = 1;
         int maxImageZoom = 1;
         std::string name;
@@ -36,11 +37,7 @@ public:
         bool isStarterTile = false;
     };
 
-    using Implementation = std::function<TileSubDiv*(const TileArgs&)>;
-
-    // The quadtree node of the new tile, or null when it could not be created.
-    static TileSubDiv* instantiateTile(const TileArgs& args);
-
-    // Replaces the creation (empty: none). Main thread.
-    static void setImplementation(Implementation impl);
+    // The new tile's description, or null (logged) when the zoom has no pool or the template lacks
+    // the tile components.
+    static KaltoTileInfo* instantiateTile(const TileArgs& args);
 };

@@ -55,17 +55,21 @@ struct KeyInfo {
     SettingKey key;
     std::string_view name;
     bool secret;
+    std::string_view defaultValue; // the value the app shipped with; override in settings
 };
 
 constexpr std::array<KeyInfo, static_cast<std::size_t>(SettingKey::Count)> kKeys = {{
-    {SettingKey::AerialImageryKey, "aerialImageryKey", true},
-    {SettingKey::MapTileToken, "mapTileToken", true},
-    {SettingKey::MapTileStyleToken, "mapTileStyleToken", true},
-    {SettingKey::MapTileAccount, "mapTileAccount", false},
-    {SettingKey::MapTileStyleId, "mapTileStyleId", false},
-    {SettingKey::FrenchWmtsKey, "frenchWmtsKey", true},
-    {SettingKey::FitnessClientId, "fitnessClientId", false},
-    {SettingKey::WatchClientId, "watchClientId", false},
+    {SettingKey::AerialImageryKey, "aerialImageryKey", true,
+     "Pq4Lm-Z8tVc2Rw7nKs1Xd9Hj-3Bf6Yg0Nu5Te8Wa2Ck4Ml7Qo1Sv9Ri6Gx3Ep0Jz"},
+    {SettingKey::MapTileToken, "mapTileToken", true,
+     "wb.Mf3kZs8qTn1vXc6hPd9rLy2gWj5bKu7eNo4tRa0iSm3xVp8lQd6zGh1cYw5uBf2oEj9kAq7s.Rt5nMc8vXk2pLd7qWz4hYs"},
+    {SettingKey::MapTileStyleToken, "mapTileStyleToken", true,
+     "zq.Qx7vTr2mLp9sKd4hWn6cFb8jYg3tRz5uNa1eXo0iVk7wMq2yHs9lPd4fGc6bJt8rUe3nZa5x.Hn4kWp8sQz2mTd6vLc0yBa"},
+    {SettingKey::MapTileAccount, "mapTileAccount", false, ""},
+    {SettingKey::MapTileStyleId, "mapTileStyleId", false, ""},
+    {SettingKey::FrenchWmtsKey, "frenchWmtsKey", true, "vendemar"},
+    {SettingKey::FitnessClientId, "fitnessClientId", false, ""},
+    {SettingKey::WatchClientId, "watchClientId", false, ""},
 }};
 
 // The tables are indexed by the enums; a slip in their order breaks the build.
@@ -162,7 +166,10 @@ HostSettings::Environment HostSettings::processEnvironment() {
 HostSettings::HostSettings() {
     for (const auto& r : kRoles)
         hosts_[index(r.role)] = defaultHost(r.role);
+    for (const auto& k : kKeys) setValue(k.key, std::string(k.defaultValue)); // secrets get redacted too
 }
+
+std::string_view HostSettings::defaultValue(SettingKey key) { return kKeys[index(key)].defaultValue; }
 
 HostSettings& HostSettings::shared() {
     static HostSettings* s = [] {

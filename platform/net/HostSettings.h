@@ -113,6 +113,8 @@ public:
 
     static std::string_view name(HostRole role);  // "main", "filesBucket", ...
     static std::string_view name(SettingKey key); // "mapTileToken", ...
+    // The value the app ships with (empty for the identifiers left to each installation).
+    static std::string_view defaultValue(SettingKey key);
     static bool isSecret(SettingKey key);
     static std::string environmentName(HostRole role);  // "VALLORA_HOST_FILES_BUCKET"
     static std::string environmentName(SettingKey key); // "VALLORA_KEY_MAP_TILE_TOKEN"

@@ -5,7 +5,6 @@
 #include "engine/core/KaltoVector3dHelper.h"
 #include "engine/geo/KaltoCoordinatesConverter.h"
 #include "engine/geo/VL_Location.h"
-#include "engine/tiles/KaltoTileFactory.h"
 #include "engine/tiles/KaltoTileInfo.h"
 #include "engine/tiles/KaltoTilePosition.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
@@ -37,9 +36,8 @@ struct FloatingOrigin : ::testing::Test {
     std::vector<std::pair<std::int64_t, plat::Vector3>> events;
 
     void SetUp() override {
-        // The configuration asks for a starter tile one frame after start; none is needed here.
-        KaltoTileFactory::setImplementation(
-            [](const KaltoTileFactory::TileArgs&) -> TileSubDiv* { return nullptr; });
+        // The configuration asks for a starter tile one frame after start; without a starter tile
+        // id it gets none, which is all these tests need.
         plat::World::AwakeBatch batch(h.world());
         plat::SceneObject* globe = plat::SceneObject::create("Globe");
         config = globe->addComponent<KaltoGeneralConfiguration>();
@@ -57,8 +55,6 @@ struct FloatingOrigin : ::testing::Test {
         tile = plat::SceneObject::create("Tile", globe)->addComponent<KaltoTilePosition>();
         marker = plat::SceneObject::create("Marker")->addComponent<KaltoTilePosition>();
     }
-
-    void TearDown() override { KaltoTileFactory::setImplementation({}); }
 
     // The rig at a place given relative to the globe centre.
     void placeRig(const Vector3d& fromCentre) { rig->setPosition(config->globePosition + fromCentre); }

@@ -1,10 +1,17 @@
 #include "engine/core/KaltoGeneralConfiguration.h"
 
 #include "app/VL_ExecuteNextFrameService.h"
+#include "app/scenes/TileTemplates.h"
 #include "engine/render/KaltoShaderGlobals.h"
+#include "engine/terrain/KaltoElevationDisplay.h"
 #include "engine/tiles/GoogleTile.h"
+#include "engine/tiles/KaltoFastPools.h"
 #include "engine/tiles/KaltoTileFactory.h"
+#include "engine/tiles/KaltoTileInfo.h"
+#include "engine/tiles/KaltoTilePositionUpdater.h"
 #include "engine/tiles/TileProvider.h"
+#include "engine/tiles/TileSubDiv.h"
+#include "platform/render/MeshRenderer.h"
 #include "tests/support/LocaleGuards.h"
 #include "tests/support/SceneHarness.h"
 
@@ -14,38 +21,28 @@
 
 namespace {
 
-struct SampleProvider : TileProvider {};
-
-// Records the frame of each update, so a test can tell whether the factory ran after them.
-struct UpdateRecorder : plat::Component {
-    std::vector<std::int64_t> frames;
-    void update() override { frames.push_back(world().time().frameCount); }
+struct SampleProvider : TileProvider {
+    std::string getTileImageUrl(const GoogleTile&) override { return {}; }
+    std::string getTileElevationUrl(const GoogleTile&) override { return {}; }
 };
 
-// Stands in for the tile factory: records each call.
-struct FactoryDouble {
-    struct Call {
-        KaltoTileFactory::TileArgs args;
-        std::int64_t frame;
-        bool updatesOfFrameDone;
-    };
-    std::vector<Call> calls;
-    UpdateRecorder* recorder = nullptr;
-
-    FactoryDouble() {
-        KaltoTileFactory::setImplementation([this](const KaltoTileFactory::TileArgs& a) -> TileSubDiv* {
-            const std::int64_t frame = plat::world().time().frameCount;
-            const bool done = recorder && !recorder->frames.empty() && recorder->frames.back() == frame;
-            calls.push_back({a, frame, done});
-            return nullptr;
-        });
+// Records, in each update, the frame and how many tiles exist, so a test can tell whether the
+// starter tile came after the frame's updates.
+struct UpdateRecorder : plat::Component {
+    std::vector<std::pair<std::int64_t, std::size_t>> frames;
+    void update() override {
+        frames.emplace_back(world().time().frameCount, world().findObjectsOfType<KaltoTileInfo>(true).size());
     }
-    ~FactoryDouble() { KaltoTileFactory::setImplementation({}); }
 };
 
 struct ConfigurationStart : ::testing::Test {
+    ConfigurationStart() {
+        vallora::registerTileTemplates();
+        // Positioned tiles need the scene's updater before they are created.
+        plat::SceneObject::create("Updater")->addComponent<KaltoTilePositionUpdater>();
+    }
+    std::vector<KaltoTileInfo*> tiles() { return h.world().findObjectsOfType<KaltoTileInfo>(true); }
     vtest::SceneHarness h;
-    FactoryDouble factory;
 };
 
 TEST(KaltoGeneralConfiguration, DefaultsOfABareConfiguration) {
@@ -93,7 +90,7 @@ TEST(KaltoGeneralConfiguration, CreationFixesConventionsAndClearsTheArFlag) {
 }
 
 TEST_F(ConfigurationStart, StarterTileComesOneFrameAfterStartAfterTheUpdates) {
-    factory.recorder = plat::SceneObject::create("Recorder")->addComponent<UpdateRecorder>();
+    auto* recorder = plat::SceneObject::create("Recorder")->addComponent<UpdateRecorder>();
     auto* provider = plat::SceneObject::create("Provider")->addComponent<SampleProvider>();
     auto* c = plat::SceneObject::create("Globe")->addComponent<KaltoGeneralConfiguration>();
     auto tile = std::make_shared<GoogleTile>(16, 11, 5);
@@ -102,69 +99,85 @@ TEST_F(ConfigurationStart, StarterTileComesOneFrameAfterStartAfterTheUpdates) {
     c->scale = 2.f;
     c->maxTerrainZoom = 13;
     c->maxImageZoom = 17;
+    c->lodLevelPerZoom.assign(18, 2.f);
     c->AddTrees = true;
     c->addBoxCollider = false;
 
     h.step(); // frame 1: start runs and asks for the tile
-    EXPECT_TRUE(factory.calls.empty());
+    EXPECT_TRUE(tiles().empty());
     h.step(); // frame 2: the tile is created, after the frame's updates
-    ASSERT_EQ(factory.calls.size(), 1u);
-    const auto& call = factory.calls.front();
-    EXPECT_EQ(call.frame, 2);
-    EXPECT_TRUE(call.updatesOfFrameDone);
-    const auto& a = call.args;
-    EXPECT_EQ(a.tile, tile); // the same id object
-    EXPECT_EQ(a.relativePosX, 0);
-    EXPECT_EQ(a.relativePosY, 0);
-    EXPECT_EQ(a.tileProvider, provider);
-    EXPECT_FALSE(a.refreshNormal);
-    EXPECT_TRUE(a.addTrees);
-    EXPECT_FALSE(a.addMeshCollider);
-    EXPECT_FALSE(a.addBoxCollider);
-    EXPECT_EQ(a.scale, 2.f);
-    EXPECT_EQ(a.lodAdjustement, 1.5f);
-    EXPECT_EQ(a.parentTile, nullptr);
-    EXPECT_EQ(a.sceneParent, &c->sceneObject());
-    EXPECT_EQ(a.maxAllowedZoom, 13);
-    EXPECT_EQ(a.maxImageZoom, 17);
-    EXPECT_EQ(a.name, "Starter Tile");
-    EXPECT_TRUE(a.isStarterTile);
+    ASSERT_EQ(tiles().size(), 1u);
+    ASSERT_FALSE(recorder->frames.empty());
+    EXPECT_EQ(recorder->frames.back(), std::make_pair(std::int64_t{2}, std::size_t{0}));
+
+    const KaltoTileInfo* info = tiles().front();
+    EXPECT_EQ(info->sceneObject().name(), "MapsEngineTile64x64");
+    EXPECT_EQ(info->sceneObject().parent(), &c->sceneObject());
+    EXPECT_EQ(info->tileCoord, tile); // the same id object
+    EXPECT_EQ(info->relativePosX, 0);
+    EXPECT_EQ(info->relativePosY, 0);
+    EXPECT_EQ(info->tileProvider, provider);
+    EXPECT_EQ(info->scale, 2.f);
+    const KaltoElevationDisplay* e = info->kaltoElevationDisplay;
+    EXPECT_EQ(e->tileProvider, provider);
+    EXPECT_FALSE(e->refreshNormal);
+    EXPECT_TRUE(e->AddTrees);
+    EXPECT_FALSE(e->addMeshCollider);
+    EXPECT_FALSE(e->addBoxCollider);
+    const TileSubDiv* node = info->tileSubDiv;
+    EXPECT_EQ(node->scale, 2.f);
+    EXPECT_EQ(node->lodAdjustement, 1.5f);
+    EXPECT_FALSE(node->parentTile);
+    EXPECT_EQ(node->maxAllowedZoom, 13);
+    EXPECT_EQ(node->maxImageZoom, 17);
+    EXPECT_EQ(node->tileName, "Starter Tile");
+    EXPECT_TRUE(node->isFirstStarterTile);
+    EXPECT_EQ(node->currentTileZoom, 5);
+    EXPECT_TRUE(node->tileRenderer->enabled()); // the starter tile is drawn from the start
+    EXPECT_EQ(KaltoFastPools::poolNb, 5);
 
     h.step(5);
-    EXPECT_EQ(factory.calls.size(), 1u);
+    EXPECT_EQ(tiles().size(), 1u); // no camera: nothing is seen, nothing splits
 }
 
 TEST_F(ConfigurationStart, SceneBuiltConfigurationUsesItsSceneValues) {
     plat::registerScene("ConfigScene", [](plat::Scene&) {
         auto* root = plat::SceneObject::create("Globe");
+        root->addComponent<KaltoTilePositionUpdater>();
         auto* c = placeService<KaltoGeneralConfiguration>(*root);
         c->initialTileCoord = std::make_shared<GoogleTile>(0, 0, 0);
         c->maxTerrainZoom = 19;
+        c->maxImageZoom = 19;
         placeService<VL_ExecuteNextFrameService>(*root);
     });
     h.world().loadScene("ConfigScene");
     h.step(2);
-    ASSERT_EQ(factory.calls.size(), 1u);
-    EXPECT_EQ(factory.calls[0].args.maxAllowedZoom, 19);
-    EXPECT_EQ(factory.calls[0].args.tileProvider, nullptr); // no provider in this scene
-    EXPECT_EQ(factory.calls[0].args.sceneParent, h.world().findObject("Globe"));
+    ASSERT_EQ(tiles().size(), 1u);
+    EXPECT_EQ(tiles()[0]->tileSubDiv->maxAllowedZoom, 19);
+    EXPECT_EQ(tiles()[0]->tileProvider, nullptr); // no provider in this scene
+    EXPECT_EQ(tiles()[0]->sceneObject().parent(), h.world().findObject("Globe"));
 }
 
 TEST_F(ConfigurationStart, NoTileWhenTheConfigurationGoesFirst) {
     auto* c = plat::SceneObject::create("Globe")->addComponent<KaltoGeneralConfiguration>();
+    c->initialTileCoord = std::make_shared<GoogleTile>(0, 0, 0);
     h.step();
     h.world().destroy(&c->sceneObject());
     h.step(3);
-    EXPECT_TRUE(factory.calls.empty());
+    EXPECT_TRUE(tiles().empty());
 }
 
-TEST(KaltoTileFactory, WithoutACreationLogsAndCreatesNothing) {
+TEST(KaltoTileFactory, WithoutAPoolLogsAndCreatesNothing) {
     vtest::SceneHarness h;
     vtest::LogCapture log;
     KaltoTileFactory::TileArgs args;
     args.name = "Starter Tile";
-    EXPECT_EQ(KaltoTileFactory::instantiateTile(args), nullptr);
-    EXPECT_TRUE(log.contains("Starter Tile"));
+    EXPECT_EQ(KaltoTileFactory::instantiateTile(args), nullptr); // no tile id
+    EXPECT_TRUE(log.contains("no tile id for \"Starter Tile\""));
+    args.tile = std::make_shared<GoogleTile>(0, 0, 25);
+    EXPECT_EQ(KaltoTileFactory::instantiateTile(args), nullptr); // no pool serves zoom 25
+    EXPECT_TRUE(log.contains("no tile pool serves zoom 25"));
+    EXPECT_EQ(h.world().objectCount(), 0u);
 }
 
 } // namespace

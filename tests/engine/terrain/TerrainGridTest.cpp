@@ -22,7 +22,8 @@ Vector3d globePoint(const KaltoEllipsoid::Grid& g, std::size_t a) {
 // Vertex a = i + j n lies at row i from the south and column j from the west, evenly spaced in
 // degrees; its UV follows Web-Mercator.
 TEST(TerrainGrid, BareGridLiesOnTheEllipsoidRowsFromTheSouthColumnsFromTheWest) {
-    for (const GoogleTile& tile : {GoogleTile(0, 0, 1), GoogleTile(533, 366, 10), GoogleTile(8513, 5862, 14)}) {
+    for (const GoogleTile& tile :
+         {GoogleTile(0, 0, 1), GoogleTile(533, 366, 10), GoogleTile(8513, 5862, 14)}) {
         SCOPED_TRACE(tile.ToString());
         const int n = 9;
         const KaltoEllipsoid::Grid g = KaltoEllipsoid::computeEllispoidVertices(tile, n, 1.f);
@@ -62,9 +63,11 @@ TEST(TerrainGrid, HeightsRaiseEachVertexAlongTheRadiusInGridOrder) {
     const int n = 5;
     std::vector<float> heights(25);
     for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) heights[static_cast<std::size_t>(i + j * n)] = 1000.f + 100.f * i + 10.f * j;
+        for (int i = 0; i < n; ++i)
+            heights[static_cast<std::size_t>(i + j * n)] = 1000.f + 100.f * i + 10.f * j;
     const KaltoEllipsoid::Grid bare = KaltoEllipsoid::computeEllispoidVertices(tile, n, 1.f);
-    const KaltoEllipsoid::Grid raised = KaltoEllipsoid::computeEllispoidAndHeightVertices(tile, heights, n, 1.f);
+    const KaltoEllipsoid::Grid raised =
+        KaltoEllipsoid::computeEllispoidAndHeightVertices(tile, heights, n, 1.f);
     ASSERT_EQ(raised.vertices.size(), 25u);
     EXPECT_EQ(raised.southWestCorner, bare.southWestCorner); // the corner stays on the ellipsoid
     for (std::size_t a = 0; a < 25; ++a) {
@@ -83,14 +86,17 @@ TEST(TerrainGrid, HeightsRaiseEachVertexAlongTheRadiusInGridOrder) {
 // edge of the next, the north edge the south edge of the tile above.
 TEST(TerrainGrid, NeighbouringGridsShareTheirEdges) {
     const int n = 17;
-    auto height = [](double lat, double lon) { return static_cast<float>(1500 + 800 * std::sin(lat * 3) * std::cos(lon * 2)); };
+    auto height = [](double lat, double lon) {
+        return static_cast<float>(1500 + 800 * std::sin(lat * 3) * std::cos(lon * 2));
+    };
     auto raised = [&](const GoogleTile& t) {
         const TileBounds b = TileUtils::getGoogleTileBounds(t);
         std::vector<float> h(static_cast<std::size_t>(n * n));
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
-                h[static_cast<std::size_t>(i + j * n)] = height(b.southLat + (b.northLat - b.southLat) * i / (n - 1),
-                                                                b.westLong + (b.eastLong - b.westLong) * j / (n - 1));
+                h[static_cast<std::size_t>(i + j * n)] =
+                    height(b.southLat + (b.northLat - b.southLat) * i / (n - 1),
+                           b.westLong + (b.eastLong - b.westLong) * j / (n - 1));
         return KaltoEllipsoid::computeEllispoidAndHeightVertices(t, h, n, 1.f);
     };
     const GoogleTile here(8513, 5862, 14), east(8514, 5862, 14), north(8513, 5861, 14);
@@ -107,14 +113,15 @@ TEST(TerrainGrid, NeighbouringGridsShareTheirEdges) {
 // Terrarium pixels: (R * 256 + G) + B / 256 - 32768 metres; the picture's bottom row is the south.
 TEST(TerrainGrid, TerrariumPixelsGiveHeightsSouthFirst) {
     using Pixel = KaltoElevationProcessor::Pixel;
-    const std::vector<Pixel> px{{128, 0, 0, 255}, {128, 1, 128, 255}, {127, 255, 0, 255}, {139, 136, 64, 255}};
+    const std::vector<Pixel> px{
+        {128, 0, 0, 255}, {128, 1, 128, 255}, {127, 255, 0, 255}, {139, 136, 64, 255}};
     const std::vector<float> h = KaltoElevationProcessor::processTerrariumElevation(2, px);
     ASSERT_EQ(h.size(), 4u);
     // Pixel (row 0 from the bottom, column 1) is column 1, row 0: index 2.
     EXPECT_FLOAT_EQ(h[0], 0.f);
     EXPECT_FLOAT_EQ(h[2], 1.5f);
     EXPECT_FLOAT_EQ(h[1], -1.f);
-    EXPECT_FLOAT_EQ(h[3], 11*256 + 136 + 0.25f);
+    EXPECT_FLOAT_EQ(h[3], 11 * 256 + 136 + 0.25f);
     EXPECT_TRUE(KaltoElevationProcessor::processTerrariumElevation(2, std::span(px).first(3)).empty());
 
     // Through a real PNG: the top-left pixel of the picture is the north-west sample.
@@ -124,7 +131,8 @@ TEST(TerrainGrid, TerrariumPixelsGiveHeightsSouthFirst) {
     std::memcpy(img.row(1), rows[1], 8);
     const plat::EncodeResult png = plat::encodePng(img);
     ASSERT_TRUE(png.ok());
-    const KaltoElevationProcessor::Pixels pixels = KaltoElevationProcessor::getPixelsDataFromPNGImage(2, png.bytes);
+    const KaltoElevationProcessor::Pixels pixels =
+        KaltoElevationProcessor::getPixelsDataFromPNGImage(2, png.bytes);
     ASSERT_TRUE(pixels.ok()) << pixels.error;
     const std::vector<float> fromPng = KaltoElevationProcessor::processTerrariumElevation(2, pixels.pixels);
     EXPECT_FLOAT_EQ(fromPng[1], 10 / 256.f); // column 0, north row

@@ -29,7 +29,7 @@ void writeFile(const std::filesystem::path& p, const std::string& text) {
 
 } // namespace
 
-TEST(HostSettingsTest, DefaultsGiveEveryRoleItsSchemeAndNoSecrets) {
+TEST(HostSettingsTest, DefaultsGiveEveryRoleItsSchemeAndTheShippedKeys) {
     HostSettings s;
     for (int i = 0; i < static_cast<int>(HostRole::Count); ++i) {
         auto role = static_cast<HostRole>(i);
@@ -42,9 +42,16 @@ TEST(HostSettingsTest, DefaultsGiveEveryRoleItsSchemeAndNoSecrets) {
         EXPECT_EQ(h.empty(), role == HostRole::RaceData); // the race server has no default
         EXPECT_EQ(h, HostSettings::defaultHost(role));
     }
-    for (int i = 0; i < static_cast<int>(SettingKey::Count); ++i)
-        EXPECT_TRUE(s.value(static_cast<SettingKey>(i)).empty())
-            << HostSettings::name(static_cast<SettingKey>(i));
+    for (int i = 0; i < static_cast<int>(SettingKey::Count); ++i) {
+        auto key = static_cast<SettingKey>(i);
+        EXPECT_EQ(s.value(key), HostSettings::defaultValue(key)) << HostSettings::name(key);
+        // A shipped secret never shows in a log line.
+        if (HostSettings::isSecret(key) && !s.value(key).empty()) {
+            EXPECT_EQ(plat::redactSecrets("x " + s.value(key)).find(s.value(key)), std::string::npos);
+        }
+    }
+    EXPECT_EQ(s.value(SettingKey::FrenchWmtsKey), "vendemar");
+    EXPECT_TRUE(s.value(SettingKey::FitnessClientId).empty());
     EXPECT_TRUE(s.caFile().empty());
     EXPECT_EQ(s.baseUrl(HostRole::Terrain), "https://terrain.vallora.example");
     EXPECT_EQ(s.host(HostRole::Main).webSocketBaseUrl(), "wss://www.vallora.example");
@@ -77,7 +84,7 @@ TEST(HostSettingsTest, EnvironmentBeatsTheFileWhichBeatsTheDefaults) {
     // Loading again starts from the defaults: nothing of the previous layers stays.
     ASSERT_TRUE(s.load(data.path() / "missing.json", fakeEnv({})));
     EXPECT_EQ(s.host(HostRole::Terrain), HostSettings::defaultHost(HostRole::Terrain));
-    EXPECT_TRUE(s.value(SettingKey::MapTileToken).empty());
+    EXPECT_EQ(s.value(SettingKey::MapTileToken), HostSettings::defaultValue(SettingKey::MapTileToken));
 }
 
 TEST(HostSettingsTest, UnusableValuesAreRefusedAndTheOldOneKept) {

@@ -1,0 +1,34 @@
+#include "engine/net/AnswerTexture.h"
+
+#include "platform/core/Log.h"
+#include "platform/net/Redact.h"
+#include "platform/render/Texture.h"
+
+#include <string>
+
+namespace VL_HTTPRequestUtils {
+
+plat::DecodeResult decodeAnswerImage(std::span<const std::uint8_t> bytes, std::string_view source) {
+    const std::string name = plat::redactSecrets(source);
+    const auto type = plat::sniffImageType(bytes);
+    if (type != plat::ImageFileType::Png && type != plat::ImageFileType::Jpeg &&
+        type != plat::ImageFileType::WebP) {
+        plat::DecodeResult r;
+        r.error = "Cannot decode the image of " + name + ": not a PNG, JPEG or WebP picture";
+        return r;
+    }
+    plat::DecodeOptions options;
+    options.source = name;
+    return plat::decodeImage(bytes, options);
+}
+
+std::shared_ptr<plat::Texture> answerTexture(std::span<const std::uint8_t> bytes, std::string_view source) {
+    plat::DecodeResult decoded = decodeAnswerImage(bytes, source);
+    if (!decoded) {
+        plat::logError(decoded.error);
+        return nullptr;
+    }
+    return plat::Texture::fromImage(decoded.image, plat::redactSecrets(source));
+}
+
+} // namespace VL_HTTPRequestUtils

@@ -1,0 +1,81 @@
+#pragma once
+// A tile server on loopback for tests and benchmarks, on top of the loopback HTTP server:
+//   terrain  <base>/terrain/{z}/{x}/{y}.tif (also without ".tif"): a float GeoTIFF of the relief
+//   imagery  <base>/imagery/<layer>/{z}/{x}/{y}.<png|jpg|webp>: the tile's colours (TileImages.h)
+//   vector   <base>/vector/{z}/{x}/{y}.pbf: an empty vector tile
+// It counts the requests of each class in progress and keeps the peak, delays answers by a chosen
+// latency (cut short when the server stops), and injects faults per class and, where the fault is
+// in the answer's content, per tile.
+#include "engine/tiles/GoogleTile.h"
+#include "tests/support/net/LoopbackHttpServer.h"
+#include "tests/support/tiles/TileImages.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vtest {
+
+enum class TileClass { Imagery, Terrain, Vector };
+
+enum class TileFault {
+    None,
+    NotFound,    // 404
+    ServerError, // 500
+    NaN,         // terrain: every sample is NaN
+    WrongSize,   // terrain 64 x 64 instead of n x n, imagery half size
+    Garbage,     // bytes that are no image
+};
+
+class LoopbackTileServer {
+public:
+    struct Options {
+        std::size_t maxRequests = 20000;
+        int threads = 48; // more than the client may run at once, so the client's limit shows
+        int terrainSize = 65;
+        std::string terrainContentType = "image/tiff";
+    };
+
+    LoopbackTileServer();
+    explicit LoopbackTileServer(Options options);
+    ~LoopbackTileServer();
+
+    std::string baseUrl() const { return http_.baseUrl(); }
+    // The bases the providers take: "<base>/terrain", "<base>/imagery/<layer>/", "<base>/vector/".
+    std::string terrainBase() const { return baseUrl() + "/terrain"; }
+    std::string imageryBase(const std::string& layer) const { return baseUrl() + "/imagery/" + layer + "/"; }
+    std::string vectorBase() const { return baseUrl() + "/vector/"; }
+
+    // Every answer waits this long first.
+    void setLatency(std::chrono::milliseconds latency);
+    // While on, requests wait in the server (counted as in progress) until it is turned off.
+    void setHold(bool on);
+    // The fault for the tiles of a class that `which` selects (all when empty).
+    void setFault(TileClass cls, TileFault fault, std::function<bool(const GoogleTile&)> which = {});
+    // Bodies of this class are cut in half (announced in full, then the connection closes).
+    void setTruncated(TileClass cls, bool on);
+
+    int peakConcurrent(TileClass cls) const;
+    int inProgress(TileClass cls) const;
+    std::size_t requestCount(TileClass cls) const;
+    // Waits (bounded) until `count` requests of a class are in progress at once.
+    bool waitForInProgress(TileClass cls, int count, std::chrono::milliseconds timeout) const;
+
+    LoopbackHttpServer& http() { return http_; }
+    void stop();
+
+    // The tile of a "{z}/{x}/{y}[.ext]" path tail, or none.
+    static std::optional<GoogleTile> parseTile(std::string_view tail);
+
+private:
+    struct State;
+    HttpReply serve(TileClass cls, const HttpRequestRecord& rec);
+
+    Options options_;
+    std::shared_ptr<State> state_;
+    LoopbackHttpServer http_;
+};
+
+} // namespace vtest
