@@ -369,12 +369,9 @@ void KaltoEarthCamera::computeLatLngAtCoords(const Vector3d& point, double& lat,
 }
 
 std::shared_ptr<VL_Location> KaltoEarthCamera::computeLocationAtCoords(const Vector3d& hitpoint) const {
-    std::shared_ptr<VL_Location> location =
-        KaltoCoordinatesConverter::cartesian2KaltoLocation(hitpoint - globePosition());
-    double lat = 0, lng = 0;
-    computeLatLngAtCoords(hitpoint, lat, lng);
-    location->lat = static_cast<float>(KaltoCoordinatesConverter::geocentricToGeodeticLat(lat));
-    return location;
+    // The geodetic latitude of the point itself. The angle of the view's meridian plane would be off
+    // for points east or west of the view centre (about 3.7 km at 2.75 degrees of longitude).
+    return KaltoCoordinatesConverter::cartesian2KaltoLocation(hitpoint - globePosition());
 }
 
 double KaltoEarthCamera::getAltitudeOfClickedPoint() {

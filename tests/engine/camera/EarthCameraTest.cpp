@@ -195,6 +195,15 @@ TEST_F(Camera, PlacingAndReadingTheView) {
     EXPECT_NEAR(at->lat, 45.5, 1e-4);
     EXPECT_NEAR(at->lng, 10, 1e-5);
     EXPECT_NEAR(at->altitude, 0.0, 0.01);
+
+    // Off the view's meridian the picked place is still exact (a double-tap waypoint lands where
+    // the finger was, not kilometres north or south of it).
+    for (double dLng : {1.0, 2.75, -4.0}) {
+        const auto off = s.earth->computeLocationAtCoords(s.enginePosition(45.5, 10 + dLng, 500));
+        EXPECT_NEAR(off->lat, 45.5, 1e-4) << dLng;
+        EXPECT_NEAR(off->lng, 10 + dLng, 1e-4) << dLng;
+        EXPECT_NEAR(off->altitude, 500.0, 0.05) << dLng;
+    }
 }
 
 TEST_F(Camera, BearingTurnsTheTopOfTheScreenAndTiltLooksTowardIt) {
