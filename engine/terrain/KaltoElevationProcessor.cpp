@@ -93,8 +93,13 @@ KaltoEllipsoid::Grid KaltoElevationProcessor::buildGrid(const GridWork& work) {
         break;
     case GridWork::Source::Tiff: {
         TIFFUtility::Heights h = TIFFUtility::processTiff(work.bytes, work.n, tileName(work.tile));
-        if (h.ok())
+        if (h.ok()) {
+            if (h.nonFinite > 0)
+                plat::logErrorF("KaltoElevationProcessor: {} has {} samples that are no numbers; they lie on "
+                                "the ellipsoid",
+                                tileName(work.tile), h.nonFinite);
             return KaltoEllipsoid::computeEllispoidAndHeightVertices(work.tile, h.heights, work.n, 1.f);
+        }
         // Undecodable bytes are treated like a failed download.
         plat::logError("KaltoElevationProcessor: " + h.error + "; the tile lies on the ellipsoid");
         break;

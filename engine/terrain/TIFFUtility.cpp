@@ -40,8 +40,11 @@ TIFFUtility::Heights TIFFUtility::processTiff(std::span<const std::uint8_t> byte
     const auto un = static_cast<std::size_t>(n);
     out.heights.resize(un * un);
     for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
+        for (int c = 0; c < n; ++c) {
+            const float sample = img.floatAt(c, r);
+            if (!std::isfinite(sample)) ++out.nonFinite;
             out.heights[un * static_cast<std::size_t>(c) + static_cast<std::size_t>(n - 1 - r)] =
-                heightOf(img.floatAt(c, r));
+                heightOf(sample);
+        }
     return out;
 }

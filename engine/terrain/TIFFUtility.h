@@ -14,6 +14,7 @@ public:
     struct Heights {
         std::vector<float> heights; // n * n entries on success
         std::string error;          // empty on success
+        int nonFinite = 0;          // NaN or infinite samples (now 0)
 
         bool ok() const { return error.empty(); }
     };

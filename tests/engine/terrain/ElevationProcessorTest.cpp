@@ -40,6 +40,7 @@ TEST(TIFFUtility, SamplesBecomeHeightsColumnsFromTheWestRowsFromTheSouth) {
         TIFFUtility::processTiff(encodeFloatTiff({kNaN, inf, -inf, 12.f}, 2, 2), 2);
     ASSERT_TRUE(odd.ok()) << odd.error;
     EXPECT_EQ(odd.heights, (std::vector<float>{0.f, 0.f, 12.f, 0.f}));
+    EXPECT_EQ(odd.nonFinite, 3);
 }
 
 TEST(TIFFUtility, AnythingButAnNByNFloatPictureIsAnError) {
@@ -101,7 +102,8 @@ TEST_F(ElevationProcessor, ATileNeverDownloadedGetsTheBareGrid) {
 }
 
 // Bodies and answers that cannot be used leave the tile on the ellipsoid, loaded, so that its
-// siblings can show; a body that is no terrain is named in the log.
+// siblings can show; a body that is no terrain, or holds samples that are no numbers, is named in
+// the log.
 TEST_F(ElevationProcessor, UnusableAnswersGiveTheBareGrid) {
     const std::vector<std::uint8_t> good = vtest::encodeTerrainTiff(GoogleTile(0, 0, 12));
     const std::string html = "<html>Service unavailable</html>";
@@ -118,7 +120,7 @@ TEST_F(ElevationProcessor, UnusableAnswersGiveTheBareGrid) {
         {"truncated", 0, {good.begin(), good.begin() + static_cast<long>(good.size() / 3)}, true},
         {"64 x 64", 0, encodeFloatTiff(std::vector<float>(64 * 64, 500.f), 64, 64), true},
         {"65 x 64", 0, encodeFloatTiff(std::vector<float>(65 * 64, 500.f), 65, 64), true},
-        {"every sample NaN", 0, encodeFloatTiff(std::vector<float>(65 * 65, kNaN), 65, 65), false},
+        {"every sample NaN", 0, encodeFloatTiff(std::vector<float>(65 * 65, kNaN), 65, 65), true},
     };
     int x = 2000;
     plat::ThreadPool pool(2);
