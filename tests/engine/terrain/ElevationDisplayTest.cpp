@@ -229,3 +229,20 @@ TEST(ElevationDisplayColliders, JobsFromZoom15AndTriggersFittedToTheMesh) {
 }
 
 } // namespace
+
+namespace {
+
+// A deep tile whose parent has no mesh to cut from yet still gets one, its own bare grid at its
+// own corner, so that its siblings can show; the gap is named in the log.
+TEST_F(TerrainFixture, ADeepTileWithoutAParentMeshLiesOnTheEllipsoid) {
+    KaltoTileInfo* parent = makeTile(2130, 1460, kZ0); // not answered: not loaded
+    vtest::LogCapture log;
+    KaltoTileInfo* child = makeTile(2 * 2130 + 1, 2 * 1460, kZ0 + 1, &parent->sceneObject());
+    ASSERT_TRUE(child->kaltoElevationDisplay->isElevationLoaded());
+    const KaltoEllipsoid::Grid bare = KaltoEllipsoid::computeEllispoidVertices(*child->tileCoord, 33, 1.f);
+    EXPECT_EQ(corner(child), bare.southWestCorner);
+    EXPECT_EQ(vertices(child), bare.vertices);
+    EXPECT_TRUE(log.contains("tile " + child->tileCoord->ToString() + " has no loaded parent mesh"));
+}
+
+} // namespace

@@ -345,3 +345,28 @@ TEST_F(ElevationProcessor, TerrariumTilesAreDecodedFromPng) {
 }
 
 } // namespace
+
+namespace {
+
+// A provider whose grid size does not fit the tile meshes (a scene setting gone wrong) still gives
+// every tile a mesh of its own size, so the quadtree is not left waiting; the setting is named once.
+TEST_F(ElevationProcessor, AGridSizeThatDoesNotFitTheMeshFollowsTheMesh) {
+    multi->ElevationResolution = 33;
+    vtest::LogCapture log;
+    KaltoTileInfo* t = makeTile(2130, 1460, 12);
+    KaltoTileInfo* u = makeTile(2131, 1460, 12);
+    startDownloads();
+    answer(*t->tileCoord, vtest::encodeTerrainTiff(*t->tileCoord));
+    answerStatus(*u->tileCoord, 404);
+    h.step(3);
+    EXPECT_TRUE(t->kaltoElevationDisplay->isElevationLoaded());
+    EXPECT_FALSE(isBareGrid(t));
+    EXPECT_TRUE(isBareGrid(u));
+    int named = 0;
+    for (const std::string& line : log.lines())
+        if (line.find("asks for a 33x33 grid, its tile mesh has 65x65 vertices") != std::string::npos)
+            ++named;
+    EXPECT_EQ(named, 1);
+}
+
+} // namespace
