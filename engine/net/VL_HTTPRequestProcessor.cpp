@@ -13,6 +13,7 @@
 #include "platform/render/Texture.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
+#include "platform/text/AsciiText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -45,13 +46,9 @@ struct ExchangeGuard {
     }
 };
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 void setHeader(std::vector<std::pair<std::string, std::string>>& headers, std::string name,
                std::string value) {
-    std::erase_if(headers, [&](const auto& h) { return equalsNoCase(h.first, name); });
+    std::erase_if(headers, [&](const auto& h) { return plat::equalsIgnoreCase(h.first, name); });
     headers.emplace_back(std::move(name), std::move(value));
 }
 
@@ -161,7 +158,7 @@ plat::Routine VL_HTTPRequestProcessor::requestRoutine(VL_HTTPRequestPtr request)
     if (method == "POST" || method == "PUT") {
         if (request->FormData) {
             // The client writes the multipart body and its Content-Type with a fresh boundary.
-            std::erase_if(out.headers, [](const auto& h) { return equalsNoCase(h.first, "Content-Type"); });
+            std::erase_if(out.headers, [](const auto& h) { return plat::equalsIgnoreCase(h.first, "Content-Type"); });
             out.form = *request->FormData;
         } else {
             setHeader(out.headers, "Content-Type", "application/json");

@@ -1,7 +1,10 @@
 #include "engine/terrain/KaltoElevationDisplay.h"
 
 #include "engine/core/KaltoGeneralConfiguration.h"
+#include "engine/requests/KaltoDataRequest.h"
+#include "engine/terrain/KaltoElevationProcessor.h"
 #include "engine/terrain/KaltoEllipsoid.h"
+#include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoTileInfo.h"
 #include "engine/tiles/KaltoTilePosition.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
@@ -9,20 +12,37 @@
 #include "engine/tiles/TileSubDiv.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 
 #include <utility>
 
 namespace {
+
 KaltoElevationDisplay::ElevationSource& elevationSource() {
     static KaltoElevationDisplay::ElevationSource source;
     return source;
 }
+
+KaltoElevationDisplay::ColliderJobSink& colliderJobSink() {
+    static KaltoElevationDisplay::ColliderJobSink sink;
+    return sink;
+}
+
+std::string tileText(const KaltoTileInfo* info) {
+    return info && info->tileCoord ? info->tileCoord->ToString() : std::string("?");
+}
+
 } // namespace
 
 void KaltoElevationDisplay::setElevationSource(ElevationSource source) {
     elevationSource() = std::move(source);
+}
+
+void KaltoElevationDisplay::setColliderJobSink(ColliderJobSink sink) {
+    colliderJobSink() = std::move(sink);
 }
 
 void KaltoElevationDisplay::oneTimeInit() {
@@ -33,11 +53,14 @@ void KaltoElevationDisplay::oneTimeInit() {
         tileMesh = renderer->mesh()->clone();
         renderer->setMesh(tileMesh);
     }
+    if (addSphereCollider && !sphereCollider)
+        sphereCollider = sceneObject().addComponent<plat::SphereCollider>();
+    if (addBoxCollider && !boxCollider) boxCollider = sceneObject().addComponent<plat::BoxCollider>();
 }
 
 void KaltoElevationDisplay::recycleInit() {
     tileProvider = tileInfo ? tileInfo->tileProvider : nullptr;
-    pendingRequest_ = false;
+    elevRequest.reset();
     verticesNb = (tileRes + 1) * (tileRes + 1);
     if (tileProvider && tileProvider->LoadElevation) requestData();
 }
@@ -52,62 +75,78 @@ void KaltoElevationDisplay::requestData() {
         terrainFromParent();
         return;
     }
-    pendingRequest_ = true;
-    if (const ElevationSource& source = elevationSource()) source(*this);
-}
-
-void KaltoElevationDisplay::lateUpdate() {
-    // The default source answers after the frame's tile decisions, as a result processor would.
-    if (!pendingRequest_ || elevationSource() || !tileInfo) return;
-    displayBareGrid(tileInfo->tileCoord);
-    pendingRequest_ = false;
+    if (const ElevationSource& source = elevationSource()) {
+        source(*this);
+        return;
+    }
+    if (!tileProvider) return;
+    elevRequest = tileProvider->queueElevationRequest(tileInfo->tileCoord, &sceneObject());
+    // Finished requests are turned into meshes by the scene's processor, made here if need be.
+    if (elevRequest) KaltoElevationProcessor::Instance();
 }
 
 void KaltoElevationDisplay::displayBareGrid(const std::shared_ptr<GoogleTile>& forTile) {
     if (!forTile || !tileInfo || tileInfo->tileCoord != forTile) return;
-    // The grid has the provider's elevation resolution, as a decoded elevation tile would.
     const int n = tileProvider ? tileProvider->ElevationResolution : tileRes + 1;
     KaltoEllipsoid::Grid g = KaltoEllipsoid::computeEllispoidVertices(*forTile, n, 1.f);
     displayElevation(std::move(g.vertices), std::move(g.uvs), g.southWestCorner, false);
+}
+
+bool KaltoElevationDisplay::cutFromParent(std::span<const plat::Vector3> parentVertices, int r,
+                                          int relativePosX, int relativePosY,
+                                          std::vector<plat::Vector3>& vertices,
+                                          std::vector<plat::Vector2>& uvs) {
+    if (r < 1) return false;
+    const auto w = static_cast<std::size_t>(2 * r + 1);
+    if (parentVertices.size() != w * w) return false;
+    const auto n = static_cast<std::size_t>(r + 1);
+    // The quarter's first row and column in the parent grid.
+    const std::size_t row0 = relativePosX ? 0 : static_cast<std::size_t>(r);
+    const std::size_t col0 = relativePosY ? static_cast<std::size_t>(r) : 0;
+    vertices.resize(n * n);
+    uvs.resize(n * n);
+    const float fr = static_cast<float>(r);
+    for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t a = i + j * n;
+            vertices[a] = parentVertices[(i + row0) + w * (col0 + j)];
+            uvs[a] = plat::Vector2(static_cast<float>(j) / fr, static_cast<float>(i) / fr);
+        }
+    return true;
 }
 
 void KaltoElevationDisplay::terrainFromParent() {
     plat::SceneObject* parent = tileSubdiv->parentTile.get();
     auto* parentElev = parent ? parent->getComponent<KaltoElevationDisplay>() : nullptr;
     auto* parentPos = parent ? parent->getComponent<KaltoTilePosition>() : nullptr;
-    const int r = tileRes;
-    const int w = 2 * r + 1;
-    if (!parentElev || !parentPos || !parentElev->tileMesh ||
-        parentElev->tileMesh->vertexCount() != static_cast<std::size_t>(w) * static_cast<std::size_t>(w)) {
-        plat::logErrorF("KaltoElevationDisplay: tile {} has no parent mesh of {}x{} vertices to cut from",
-                        tileInfo->tileCoord->ToString(), w, w);
+    std::vector<plat::Vector3> v;
+    std::vector<plat::Vector2> uv;
+    if (parentElev && parentPos && parentElev->elevationLoaded && parentElev->tileMesh &&
+        cutFromParent(parentElev->tileMesh->vertices(), tileRes, tileInfo->relativePosX,
+                      tileInfo->relativePosY, v, uv)) {
+        displayElevation(std::move(v), std::move(uv), parentPos->getPosition(), true);
         return;
     }
-    const std::vector<plat::Vector3>& pv = parentElev->tileMesh->vertices();
-    const int relX = tileInfo->relativePosX, relY = tileInfo->relativePosY;
-    const auto n = static_cast<std::size_t>(r + 1);
-    std::vector<plat::Vector3> v(n * n);
-    std::vector<plat::Vector2> uv(n * n);
-    for (int j = 0; j <= r; ++j)
-        for (int i = 0; i <= r; ++i) {
-            const std::size_t a = static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * n;
-            const int src = (i + r * (1 - relX)) + w * (relY * r + j);
-            v[a] = pv[static_cast<std::size_t>(src)];
-            uv[a] = plat::Vector2(static_cast<float>(j) / static_cast<float>(r),
-                                  static_cast<float>(i) / static_cast<float>(r));
-        }
-    displayElevation(std::move(v), std::move(uv), parentPos->getPosition(), true);
+    // Without a parent mesh to cut from, the tile still needs one, or its siblings never show: its
+    // own bare grid, placed at its own corner (its children cut from it all the same).
+    plat::logErrorF("KaltoElevationDisplay: tile {} has no loaded parent mesh of {}x{} vertices to cut "
+                    "from; it lies on the ellipsoid",
+                    tileText(tileInfo), 2 * tileRes + 1, 2 * tileRes + 1);
+    KaltoEllipsoid::Grid g = KaltoEllipsoid::computeEllispoidVertices(*tileInfo->tileCoord, tileRes + 1, 1.f);
+    displayElevation(std::move(g.vertices), std::move(g.uvs), g.southWestCorner, true);
 }
 
 void KaltoElevationDisplay::displayElevation(std::vector<plat::Vector3> vertices,
                                              std::vector<plat::Vector2> uvs, const Vector3d& tilePosition,
                                              bool force) {
-    if (!force && (!tileSubdiv || tileSubdiv->isPooled)) return;
+    if (!force) {
+        if (!tileSubdiv || tileSubdiv->isPooled) return;
+        if (elevRequest && elevRequest->isDisposed) return;
+    }
     if (!tileMesh) return;
     if (vertices.size() != static_cast<std::size_t>(verticesNb) || uvs.size() != vertices.size()) {
         plat::logErrorF("KaltoElevationDisplay: a grid of {} vertices does not fit the {}x{} tile mesh of {}",
-                        vertices.size(), tileRes, tileRes,
-                        tileInfo && tileInfo->tileCoord ? tileInfo->tileCoord->ToString() : std::string("?"));
+                        vertices.size(), tileRes, tileRes, tileText(tileInfo));
         return;
     }
     tileMesh->setVertices(std::move(vertices));
@@ -116,17 +155,38 @@ void KaltoElevationDisplay::displayElevation(std::vector<plat::Vector3> vertices
     tileMesh->recalculateNormals();
     if (auto* position = getComponent<KaltoTilePosition>())
         position->setPosition(tilePosition.x, tilePosition.y, tilePosition.z);
+    if (addMeshCollider && tileInfo && tileInfo->tileCoord && tileInfo->tileCoord->z >= kColliderZoom)
+        if (const ColliderJobSink& sink = colliderJobSink())
+            sink(KaltoColliderJob{&sceneObject(), tileInfo, tileMesh->vertices()});
+    fitTriggerColliders();
     if (refreshNormal) tileMesh->recalculateNormals();
     if (tileSubdiv) tileSubdiv->computeTileCenterValue();
     elevationLoaded = true;
-    pendingRequest_ = false;
+    // The mesh moved the tile: every positioned object is placed again.
     if (KaltoTilePositionUpdater* updater = KaltoTilePositionUpdater::instance.get())
         updater->worldPosChanged();
 }
 
+void KaltoElevationDisplay::fitTriggerColliders() {
+    const plat::Bounds& b = tileMesh->bounds();
+    if (addBoxCollider && boxCollider) {
+        boxCollider->setCenter(b.center);
+        boxCollider->setSize(b.size());
+    }
+    if (addSphereCollider && sphereCollider) {
+        sphereCollider->setCenter(b.center);
+        sphereCollider->setRadius(b.extents.x);
+    }
+}
+
+bool KaltoElevationDisplay::hasPendingRequest() const {
+    return elevRequest && !elevRequest->isDisposed && !elevationLoaded;
+}
+
 void KaltoElevationDisplay::cancelRequest() {
     if (!initDone) return;
-    pendingRequest_ = false;
+    if (!elevationLoaded && tileProvider && tileProvider->LoadElevation && elevRequest) elevRequest->cancel();
+    elevRequest.reset();
 }
 
 void KaltoElevationDisplay::onReturnToPool() {

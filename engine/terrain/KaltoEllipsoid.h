@@ -7,6 +7,7 @@
 #include "engine/core/Vector3d.h"
 #include "platform/math/MathTypes.h"
 
+#include <span>
 #include <vector>
 
 class GoogleTile;
@@ -21,4 +22,11 @@ public:
 
     // The bare grid of n x n vertices (n >= 2) on the ellipsoid over the tile, divided by scale.
     static Grid computeEllispoidVertices(const GoogleTile& tile, int n, float scale);
+    // The same grid with vertex a raised by heights[a] metres along the direction from the globe
+    // centre. Heights use the grid's order (i + j * n); fewer than n * n of them give an empty grid.
+    static Grid computeEllispoidAndHeightVertices(const GoogleTile& tile, std::span<const float> heights,
+                                                  int n, float scale);
+
+private:
+    static Grid build(const GoogleTile& tile, const float* heights, int n, float scale);
 };

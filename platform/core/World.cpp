@@ -212,7 +212,7 @@ void World::dontDestroyOnLoad(SceneObject* obj) {
     keep->roots_.push_back(obj);
 }
 
-void World::destroyComponentNow(Component* c) {
+void World::retireComponent(Component* c) {
     c->destroyPending_ = true;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
@@ -224,6 +224,10 @@ void World::destroyComponentNow(Component* c) {
         components_[c->updateIndex_] = nullptr;
         componentsHaveHoles_ = true;
     }
+}
+
+void World::destroyComponentNow(Component* c) {
+    retireComponent(c);
     auto& list = c->owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it); // frees the component
@@ -235,19 +239,7 @@ void World::destroyNow(SceneObject* obj) {
     while (obj->childCount() > 0) destroyNow(obj->child(obj->childCount() - 1));
     auto comps = std::vector<Component*>();
     for (auto& c : obj->components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        c->destroyPending_ = true;
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            callComponent(c, "onDisable", [c] { c->onDisable(); });
-        }
-        if (c->awakened_) callComponent(c, "onDestroy", [c] { c->onDestroy(); });
-        if (c->routineCount_ > 0) stopRoutinesOf(*c);
-        if (c->updateIndex_ < components_.size() && components_[c->updateIndex_] == c) {
-            components_[c->updateIndex_] = nullptr;
-            componentsHaveHoles_ = true;
-        }
-    }
+    for (Component* c : comps) retireComponent(c);
     // A child created by an onDestroy goes with its parent too.
     while (obj->childCount() > 0) destroyNow(obj->child(obj->childCount() - 1));
     // Unparenting a child makes it a root of its scene for a moment; it must leave that list too.

@@ -156,6 +156,8 @@ private:
     void runDestroys();
     void destroyNow(SceneObject* obj);
     void destroyComponentNow(Component* c);
+    // onDisable, onDestroy, routines stopped, out of the update list; the caller frees it.
+    void retireComponent(Component* c);
     void deliverMessages();
     void runRoutines();
     void runHooks(FramePhase phase);

@@ -1,5 +1,7 @@
 #include "platform/net/Redact.h"
 
+#include "platform/text/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <mutex>
@@ -51,23 +53,12 @@ bool endsValue(char c) {
     }
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool endsWithNoCase(std::string_view s, std::string_view suffix) {
-    if (s.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i)
-        if (lower(s[s.size() - suffix.size() + i]) != suffix[i]) return false;
-    return true;
-}
-
 bool isSecretName(std::string_view name) {
     static constexpr std::array<std::string_view, 5> suffixes = {"token", "key", "password", "passwd",
                                                                  "secret"};
     for (auto s : suffixes)
-        if (endsWithNoCase(name, s)) return true;
-    return name.size() == 3 && endsWithNoCase(name, "pwd");
+        if (plat::endsWithIgnoreCase(name, s)) return true;
+    return name.size() == 3 && plat::endsWithIgnoreCase(name, "pwd");
 }
 
 // name=value pairs.

@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/net/HostSettings.h"
 #include "platform/net/Redact.h"
+#include "platform/text/AsciiText.h"
 
 #include <curl/curl.h>
 
@@ -36,17 +37,6 @@ using MimePtr = std::unique_ptr<curl_mime, MimeDeleter>;
 void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto l = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-               return l(x) == l(y);
-           });
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && sameNoCase(s.substr(0, prefix.size()), prefix);
 }
 
 std::string_view trim(std::string_view s) {
@@ -236,7 +226,7 @@ void WebClient::Impl::run() {
 }
 
 void WebClient::Impl::start(Spec spec) {
-    if (startsWithNoCase(spec.url, "file://")) {
+    if (plat::startsWithIgnoreCase(spec.url, "file://")) {
         readFile(spec);
         return;
     }
@@ -282,8 +272,8 @@ void WebClient::Impl::start(Spec spec) {
         if (next) list = next;
     };
     for (const auto& h : s.headers) {
-        hasContentType = hasContentType || sameNoCase(h.name, "Content-Type");
-        hasExpect = hasExpect || sameNoCase(h.name, "Expect");
+        hasContentType = hasContentType || plat::equalsIgnoreCase(h.name, "Content-Type");
+        hasExpect = hasExpect || plat::equalsIgnoreCase(h.name, "Expect");
         // "Name;" is libcurl's way of sending a header with an empty value.
         append(h.value.empty() ? h.name + ";" : h.name + ": " + h.value);
     }
@@ -452,9 +442,9 @@ std::shared_ptr<WebRequest> WebClient::send(std::shared_ptr<WebRequest> request)
 
     // Refused before it reaches the network: completes at the next poll, like every request.
     std::string refusal = r.invalid_;
-    const bool isFile = startsWithNoCase(r.url_, "file://");
-    if (refusal.empty() && !isFile && !startsWithNoCase(r.url_, "http://") &&
-        !startsWithNoCase(r.url_, "https://"))
+    const bool isFile = plat::startsWithIgnoreCase(r.url_, "file://");
+    if (refusal.empty() && !isFile && !plat::startsWithIgnoreCase(r.url_, "http://") &&
+        !plat::startsWithIgnoreCase(r.url_, "https://"))
         refusal = "Unsupported URL scheme";
     if (refusal.empty() && r.method_ == WebRequest::Method::Get && (r.requestBody_ || r.hasMultipart_))
         refusal = "A GET request carries no body";

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/Redact.h"
 #include "platform/net/WebClient.h"
+#include "platform/text/AsciiText.h"
 
 #include <atomic>
 
@@ -10,17 +11,6 @@ namespace plat {
 namespace {
 
 std::atomic<std::uint64_t> gNextId{0};
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool isTokenChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -132,7 +122,7 @@ bool WebRequest::setHeader(std::string name, std::string value) {
 }
 
 void WebRequest::replaceContentType(std::string type) {
-    std::erase_if(headers_, [](const HttpHeader& h) { return sameNoCase(h.name, "Content-Type"); });
+    std::erase_if(headers_, [](const HttpHeader& h) { return plat::equalsIgnoreCase(h.name, "Content-Type"); });
     if (!type.empty()) headers_.push_back({"Content-Type", std::move(type)});
 }
 
@@ -193,7 +183,7 @@ void WebRequest::abort() {
 
 std::optional<std::string> WebRequest::responseHeader(std::string_view name) const {
     for (const auto& h : responseHeaders_)
-        if (sameNoCase(h.name, name)) return h.value;
+        if (plat::equalsIgnoreCase(h.name, name)) return h.value;
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/text/NumberText.h"
 
+#include "platform/text/AsciiText.h"
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -16,17 +18,6 @@ bool isSpace(char c) {
 }
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // Lays out significant digits `digits` (no leading zeros, no trailing zeros, at least one digit)
@@ -132,8 +123,8 @@ std::optional<T> parseReal(std::string_view text) {
         negative = s[0] == '-';
         s.remove_prefix(1);
     }
-    if (equalsNoCase(s, "nan")) return std::numeric_limits<T>::quiet_NaN();
-    if (equalsNoCase(s, "infinity"))
+    if (plat::equalsIgnoreCase(s, "nan")) return std::numeric_limits<T>::quiet_NaN();
+    if (plat::equalsIgnoreCase(s, "infinity"))
         return negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
 
     // digits [. digits] [e [sign] digits], at least one mantissa digit.

@@ -7,6 +7,7 @@
 #include "engine/geo/VL_Location.h"
 #include "engine/tiles/TileSubDiv.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ThreadPool.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -31,7 +32,12 @@ struct MapScene : ::testing::Test {
         h.world().screen().width = 640;
         h.world().screen().height = 480;
         h.world().loadScene(vallora::kMapScene);
-        h.step(30);
+        // Terrain grids are built on worker threads: each frame waits for them, as a real frame
+        // (far longer than a test's) would.
+        for (int i = 0; i < 30; ++i) {
+            h.step();
+            plat::ThreadPool::shared().waitIdle();
+        }
         camera = h.world().findObjectOfType<KaltoEarthCamera>();
     }
     ~MapScene() override { plat::Preferences::resetForTests(); }

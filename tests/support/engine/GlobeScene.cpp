@@ -8,6 +8,7 @@
 #include "engine/geo/VL_Location.h"
 #include "engine/providers/MultiDataProvider.h"
 #include "engine/providers/OSMImageryProvider.h"
+#include "engine/requests/RequestStack.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
 #include "engine/tiles/TileProvider.h"
@@ -19,6 +20,8 @@ namespace vtest {
 
 GlobeScene::GlobeScene(SceneHarness& h, GlobeSettings s) : harness(h) {
     vallora::registerTileTemplates();
+    // The request queues are process-wide: requests of an earlier test's tiles must not wait ahead.
+    RequestStack::clear();
     h.world().screen().width = 320;
     h.world().screen().height = 240;
     root = plat::SceneObject::create("Globe");
@@ -39,6 +42,7 @@ GlobeScene::GlobeScene(SceneHarness& h, GlobeSettings s) : harness(h) {
     const int entries = s.lodEntries >= 0 ? s.lodEntries : s.maxImageZoom + 1;
     config->lodLevelPerZoom.assign(static_cast<std::size_t>(entries), s.lodLevelPerZoom);
     config->initialTileCoord = s.starter ? s.starter : std::make_shared<GoogleTile>(0, 0, 0);
+    config->processTerrainTilesInBackground = s.terrainInBackground;
     if (s.withCamera) {
         auto* camObj = plat::SceneObject::create("Main Camera");
         camObj->setTag("MainCamera");

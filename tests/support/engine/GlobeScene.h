@@ -34,6 +34,9 @@ struct GlobeSettings {
     int imageryMaxZoom = 30;
     // Tiles ask for imagery (of the layer's address) only when set.
     bool loadImagery = false;
+    // Grids built on worker threads, as in the map; off, they are built within the frame, so that
+    // a test sees the same frames every run.
+    bool terrainInBackground = false;
 };
 
 class GlobeScene {

@@ -1,0 +1,50 @@
+#include "engine/terrain/TIFFUtility.h"
+
+#include "platform/image/ImageCodec.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+// Sample to height: no-data values are at or below 0, and a NaN or infinite sample would poison
+// the tile's bounds and normals, so both lie on the ellipsoid.
+float heightOf(float sample) {
+    return std::isfinite(sample) && sample > 0.f ? sample : 0.f;
+}
+} // namespace
+
+TIFFUtility::Heights TIFFUtility::processTiff(std::span<const std::uint8_t> bytes, int n,
+                                              std::string_view source) {
+    Heights out;
+    if (n < 1) {
+        out.error = fmt::format("Cannot decode TIFF {}: a grid of {} samples per side", source, n);
+        return out;
+    }
+    plat::DecodeOptions options;
+    options.source = source;
+    // Nothing bigger than the expected grid is ever allocated.
+    options.limits.maxSide = n;
+    options.limits.maxPixels = std::int64_t{n} * n;
+    plat::DecodeResult decoded = plat::decodeTiffFloat(bytes, options);
+    if (!decoded.ok()) {
+        out.error = std::move(decoded.error);
+        return out;
+    }
+    const plat::Image& img = decoded.image;
+    if (img.width != n || img.height != n) {
+        out.error = fmt::format("Cannot decode TIFF {}: {}x{} samples where {}x{} are expected", source,
+                                img.width, img.height, n, n);
+        return out;
+    }
+    const auto un = static_cast<std::size_t>(n);
+    out.heights.resize(un * un);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            const float sample = img.floatAt(c, r);
+            if (!std::isfinite(sample)) ++out.nonFinite;
+            out.heights[un * static_cast<std::size_t>(c) + static_cast<std::size_t>(n - 1 - r)] =
+                heightOf(sample);
+        }
+    return out;
+}
