@@ -3,6 +3,7 @@
 #include "engine/imagery/KaltoImageryProcessor.h"
 #include "engine/requests/RequestProcessor.h"
 #include "engine/requests/RequestStack.h"
+#include "engine/terrain/KaltoElevationProcessor.h"
 
 #include <algorithm>
 
@@ -12,6 +13,8 @@ int VLK_MapLoadingMonitor::tileWorkInFlight() {
         n += static_cast<std::size_t>(std::max(requests->runningImageRequest, 0) +
                                       std::max(requests->runningTerrainRequest, 0));
     if (const KaltoImageryProcessor* imagery = KaltoImageryProcessor::registered()) n += imagery->pendingCount();
+    if (const KaltoElevationProcessor* elevation = KaltoElevationProcessor::registered())
+        n += elevation->elevationQueue.size() + elevation->inFlightCount();
     return static_cast<int>(n);
 }
 

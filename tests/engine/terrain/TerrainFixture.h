@@ -56,6 +56,7 @@ struct TerrainFixture : ::testing::Test {
         multi = providers->addComponent<MultiDataProvider>();
         multi->elevationProvider = terrain;
         multi->ElevationResolution = kN;
+        multi->LoadImagery = false; // the transport sees terrain requests only
         h.step(3); // the starter tile builds the pools
     }
     ~TerrainFixture() override { RequestStack::clear(); }
