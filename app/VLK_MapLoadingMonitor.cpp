@@ -12,7 +12,8 @@ int VLK_MapLoadingMonitor::tileWorkInFlight() {
     if (const RequestProcessor* requests = RequestProcessor::Instance())
         n += static_cast<std::size_t>(std::max(requests->runningImageRequest, 0) +
                                       std::max(requests->runningTerrainRequest, 0));
-    if (const KaltoImageryProcessor* imagery = KaltoImageryProcessor::registered()) n += imagery->pendingCount();
+    if (const KaltoImageryProcessor* imagery = KaltoImageryProcessor::registered())
+        n += imagery->pendingCount();
     if (const KaltoElevationProcessor* elevation = KaltoElevationProcessor::registered())
         n += elevation->elevationQueue.size() + elevation->inFlightCount();
     return static_cast<int>(n);

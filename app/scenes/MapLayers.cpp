@@ -56,8 +56,8 @@ std::vector<ImageryProvider*> buildImageryLayers(plat::SceneObject& parent) {
         out.push_back(l);
     }
     {
-        auto* l = addLayer<MapBoxImageryProviderV2>(parent, {"vallora", "png", "Vallora map", 18, true, false,
-                                                             true, true});
+        auto* l = addLayer<MapBoxImageryProviderV2>(
+            parent, {"vallora", "png", "Vallora map", 18, true, false, true, true});
         out.push_back(l);
     }
     {
@@ -72,10 +72,10 @@ std::vector<ImageryProvider*> buildImageryLayers(plat::SceneObject& parent) {
         out.push_back(l);
     }
     {
-        auto* l = addLayer<MapBoxCustomStyleProvider>(parent, {"winter", "png", "Winter", 17, true, false, true,
-                                                               true});
-        l->serverUrl =
-            plat::HostSettings::shared().baseUrl(plat::HostRole::MapTileService) + "/styles/v1/vallora/winter/tiles";
+        auto* l = addLayer<MapBoxCustomStyleProvider>(
+            parent, {"winter", "png", "Winter", 17, true, false, true, true});
+        l->serverUrl = plat::HostSettings::shared().baseUrl(plat::HostRole::MapTileService) +
+                       "/styles/v1/vallora/winter/tiles";
         out.push_back(l);
     }
     out.push_back(addLayer<Sentinel2ImageryProvider>(
@@ -86,8 +86,8 @@ std::vector<ImageryProvider*> buildImageryLayers(plat::SceneObject& parent) {
         out.push_back(l);
     }
     {
-        auto* l = addLayer<IGNImageryProvider>(parent, {"ign25", "jpg", "France 1:25 000", 17, true, false, true,
-                                                        false, "zentra"});
+        auto* l = addLayer<IGNImageryProvider>(
+            parent, {"ign25", "jpg", "France 1:25 000", 17, true, false, true, false, "zentra"});
         l->mapStyle = IGNMapStyle::ignConstantScale;
         out.push_back(l);
     }
@@ -120,7 +120,8 @@ std::vector<ImageryProvider*> buildImageryLayers(plat::SceneObject& parent) {
         l->baseUrl = USGSImageryProvider::baseUrlFor(USGSMapStyle::sat);
         out.push_back(l);
     }
-    out.push_back(addLayer<OSMImageryProvider>(parent, {"cycle", "png", "Cycle map", 18, true, false, false}));
+    out.push_back(
+        addLayer<OSMImageryProvider>(parent, {"cycle", "png", "Cycle map", 18, true, false, false}));
     return out;
 }
 

@@ -2,12 +2,12 @@
 
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/scenes/MapKeyboardControls.h"
+#include "app/scenes/MapLayers.h"
 #include "app/scenes/TileTemplates.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/core/KaltoTransformd.h"
-#include "app/scenes/MapLayers.h"
 #include "engine/imagery/KaltoImageryProcessor.h"
 #include "engine/imagery/KaltoImageryProviderSwitcher.h"
 #include "engine/imagery/VL_ImageryReferenceService.h"
@@ -64,7 +64,8 @@ void build(plat::Scene&) {
     auto* provider = providerObj->addComponent<MultiDataProvider>();
     provider->ElevationResolution = kTerrainRes + 1;
     provider->elevationProvider = buildElevationSource(*providerObj);
-    const std::vector<ImageryProvider*> layers = buildImageryLayers(*plat::SceneObject::create("ImageryLayers"));
+    const std::vector<ImageryProvider*> layers =
+        buildImageryLayers(*plat::SceneObject::create("ImageryLayers"));
     provider->imageryProvider = layers.front();
     auto* switcher = placeService<KaltoImageryProviderSwitcher>(*globe);
     switcher->multiProvider = provider;

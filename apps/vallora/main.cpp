@@ -75,9 +75,10 @@ int main(int argc, char** argv) {
         code = target->run(world, run);
     }
     if (cl.untilLoaded && !loaded && !world.quitRequested()) {
-        plat::logErrorF("The map was still loading after {} frames; --until-loaded gave up (raise --frames to "
-                        "wait longer)",
-                        run.frames);
+        plat::logErrorF(
+            "The map was still loading after {} frames; --until-loaded gave up (raise --frames to "
+            "wait longer)",
+            run.frames);
         if (code == 0) code = 1;
     }
     if (code == 0 && !run.screenshot.empty())

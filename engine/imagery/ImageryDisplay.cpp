@@ -94,7 +94,8 @@ void ImageryDisplay::requestData(bool is4LayerSwitch) {
     const std::shared_ptr<GoogleTile> tile = getTileCoords();
     if (loading && tiles && tile) {
         request = tiles->queueImageRequest(tile, &sceneObject(), is4LayerSwitch, false);
-        if (snowCoverOn()) overlayRequest = tiles->queueImageRequest(tile, &sceneObject(), is4LayerSwitch, true);
+        if (snowCoverOn())
+            overlayRequest = tiles->queueImageRequest(tile, &sceneObject(), is4LayerSwitch, true);
         // Finished requests need the processor that shows them.
         if (request || overlayRequest) KaltoImageryProcessor::Instance();
     }
@@ -146,14 +147,16 @@ void ImageryDisplay::loadParentTileImage() {
     }
 }
 
-void ImageryDisplay::displayImage(std::shared_ptr<plat::Texture> image, bool layerSwitch, bool isOverlayRequest) {
+void ImageryDisplay::displayImage(std::shared_ptr<plat::Texture> image, bool layerSwitch,
+                                  bool isOverlayRequest) {
     const bool pooled = !tileSubdiv || tileSubdiv->isPooled;
     const std::shared_ptr<GoogleTile> tile = getTileCoords();
     VL_ImageryReferenceService* reg = registry();
     if (isOverlayRequest) {
         if (!pooled && overlayRequest && !overlayRequest->isDisposed && tileRenderer) {
             if (layerSwitch) releaseSnowMaskSlot();
-            if (image && reg && tile) reg->RegisterTile(*tile, image, VL_ImageryReferenceService::kSnowMaskLayer);
+            if (image && reg && tile)
+                reg->RegisterTile(*tile, image, VL_ImageryReferenceService::kSnowMaskLayer);
             plat::Material* material = tileRenderer->material();
             material->setTextureScale(kSnowMaskProperty, plat::Vector2(1, 1));
             material->setTextureOffset(kSnowMaskProperty, plat::Vector2(0, 0));
@@ -164,7 +167,8 @@ void ImageryDisplay::displayImage(std::shared_ptr<plat::Texture> image, bool lay
         }
     } else if (!pooled && request && !request->isDisposed && tileRenderer) {
         if (layerSwitch) releaseMainSlot();
-        if (image && reg && tile && imageryProviderId >= 0) reg->RegisterTile(*tile, image, imageryProviderId);
+        if (image && reg && tile && imageryProviderId >= 0)
+            reg->RegisterTile(*tile, image, imageryProviderId);
         plat::Material* material = tileRenderer->material();
         material->setMainTextureScale(plat::Vector2(1, 1));
         material->setMainTextureOffset(plat::Vector2(0, 0));
@@ -258,5 +262,6 @@ void ImageryDisplay::setSnowDefaultTextures() {
     material->setTextureScale(kSnowTextureProperty,
                               plat::Vector2(settings->snowTextureScale, settings->snowTextureScale));
     material->setTexture(kSnowNoiseProperty, settings->snowNoise);
-    material->setTextureScale(kSnowNoiseProperty, plat::Vector2(settings->snowNoiseScale, settings->snowNoiseScale));
+    material->setTextureScale(kSnowNoiseProperty,
+                              plat::Vector2(settings->snowNoiseScale, settings->snowNoiseScale));
 }

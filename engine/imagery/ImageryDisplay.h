@@ -94,5 +94,5 @@ private:
     std::shared_ptr<plat::Texture> ownMain_; // the slot's texture when the tile owns it
     std::shared_ptr<plat::Texture> ownSnowMask_;
     std::shared_ptr<plat::Texture> templateTexture_; // the template's look: what an empty slot shows
-    plat::Handle<KaltoGeneralConfiguration> config_;  // looked up, never created here
+    plat::Handle<KaltoGeneralConfiguration> config_; // looked up, never created here
 };

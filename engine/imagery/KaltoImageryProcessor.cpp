@@ -31,10 +31,10 @@ void KaltoImageryProcessor::awake() {
     if (!instance) instance = this;
     // Finished imagery downloads come here.
     if (RequestProcessor* requests = RequestProcessor::Instance())
-        requests->imageryResults = [self = plat::Handle<KaltoImageryProcessor>(this)](
-                                       std::shared_ptr<KaltoImageryRequest> request) {
-            if (self) self->queueDataForFinalProcessing(std::move(request));
-        };
+        requests->imageryResults =
+            [self = plat::Handle<KaltoImageryProcessor>(this)](std::shared_ptr<KaltoImageryRequest> request) {
+                if (self) self->queueDataForFinalProcessing(std::move(request));
+            };
 }
 
 void KaltoImageryProcessor::update() {
@@ -64,7 +64,8 @@ void KaltoImageryProcessor::show(ImageryDisplay& display, const KaltoImageryRequ
     display.displayImage(std::move(texture), request.layerSwitch, request.isOverlayRequest);
 }
 
-std::shared_ptr<plat::Texture> KaltoImageryProcessor::copyTexture(const std::shared_ptr<plat::Texture>& source) {
+std::shared_ptr<plat::Texture>
+KaltoImageryProcessor::copyTexture(const std::shared_ptr<plat::Texture>& source) {
     if (!source || !source->alive()) return nullptr;
     auto copy = std::make_shared<plat::Texture>(source->width(), source->height(), source->format());
     copy->name = source->name;

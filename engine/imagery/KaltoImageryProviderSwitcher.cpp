@@ -64,12 +64,14 @@ void KaltoImageryProviderSwitcher::start() {
     if (const auto* config = world().findObjectOfType<KaltoGeneralConfiguration>(true))
         for (const auto& h : imageryProviders)
             if (const ImageryProvider* layer = h.get()) {
-                const int reach = std::min(config->maxImageZoom, static_cast<int>(config->lodLevelPerZoom.size()) - 1);
+                const int reach =
+                    std::min(config->maxImageZoom, static_cast<int>(config->lodLevelPerZoom.size()) - 1);
                 if (layer->maxZoom > reach)
-                    plat::logErrorF("KaltoImageryProviderSwitcher: layer \"{}\" serves zoom {}, the tiles stop at "
-                                    "zoom {} (maxImageZoom {}, {} detail entries)",
-                                    layer->providerID, layer->maxZoom, reach, config->maxImageZoom,
-                                    config->lodLevelPerZoom.size());
+                    plat::logErrorF(
+                        "KaltoImageryProviderSwitcher: layer \"{}\" serves zoom {}, the tiles stop at "
+                        "zoom {} (maxImageZoom {}, {} detail entries)",
+                        layer->providerID, layer->maxZoom, reach, config->maxImageZoom,
+                        config->lodLevelPerZoom.size());
             }
     int providerId = plat::Preferences::getInt(kLastUsedProviderKey, 0);
     // The list may have shrunk since the index was stored (a longer remote list, a role gone).
@@ -131,7 +133,8 @@ void KaltoImageryProviderSwitcher::switchNow(int providerId, bool force) {
                 if (openView)
                     openView(kSnowCoverView);
                 else
-                    plat::logInfoF("KaltoImageryProviderSwitcher: no view manager to open {}", kSnowCoverView);
+                    plat::logInfoF("KaltoImageryProviderSwitcher: no view manager to open {}",
+                                   kSnowCoverView);
             }
             slope->enableSnowCover();
         } else {

@@ -54,9 +54,9 @@ public:
     int getProviderID(const ImageryProvider* provider) const;
 
     // The filter applied at creation (public for tests).
-    static std::vector<plat::Handle<ImageryProvider>> filterLayers(std::vector<plat::Handle<ImageryProvider>> layers,
-                                                                   std::string_view accountRole,
-                                                                   std::string_view layersToDisable);
+    static std::vector<plat::Handle<ImageryProvider>>
+    filterLayers(std::vector<plat::Handle<ImageryProvider>> layers, std::string_view accountRole,
+                 std::string_view layersToDisable);
 
 protected:
     void awake() override;

@@ -14,8 +14,8 @@ std::size_t VL_ImageryReferenceService::KeyHash::operator()(const Key& k) const 
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-void VL_ImageryReferenceService::RegisterTile(const GoogleTile& tile, const std::shared_ptr<plat::Texture>& texture,
-                                              int mapLayerID) {
+void VL_ImageryReferenceService::RegisterTile(const GoogleTile& tile,
+                                              const std::shared_ptr<plat::Texture>& texture, int mapLayerID) {
     tiles[keyOf(tile.z, tile.x, tile.y, mapLayerID)] = texture;
 }
 

@@ -55,7 +55,9 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const noexcept;
     };
-    static Key keyOf(std::int32_t z, std::int32_t x, std::int32_t y, std::int32_t layer) { return {z, x, y, layer}; }
+    static Key keyOf(std::int32_t z, std::int32_t x, std::int32_t y, std::int32_t layer) {
+        return {z, x, y, layer};
+    }
 
     std::unordered_map<Key, std::weak_ptr<plat::Texture>, KeyHash> tiles;
 };

@@ -47,8 +47,9 @@ fs::path writeWorld(const fs::path& dir) {
         }
     const fs::path file = dir / "world.png";
     const auto png = plat::encodePng(img);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.bytes.data()),
-                                                static_cast<std::streamsize>(png.bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.bytes.data()),
+               static_cast<std::streamsize>(png.bytes.size()));
     return file;
 }
 
@@ -79,7 +80,8 @@ TEST(SampleArea, WritesTheOfflineLayoutTheGlobeLooksUp) {
     EXPECT_TRUE(fs::is_regular_file(areaFolder(o) / "satellite" / "2" / "3" / "1.png"));
     EXPECT_TRUE(generateSampleArea(o).skipped) << "an existing area is kept";
     for (const auto& e : fs::directory_iterator(data.path()))
-        EXPECT_FALSE(e.path().filename().string().starts_with(".sample-area")) << "no half-written folder stays";
+        EXPECT_FALSE(e.path().filename().string().starts_with(".sample-area"))
+            << "no half-written folder stays";
 
     // The offline lookup finds them for the sample's layer and for terrain.
     vtest::SceneHarness h;
@@ -88,10 +90,11 @@ TEST(SampleArea, WritesTheOfflineLayoutTheGlobeLooksUp) {
     layer->imageryProvider = layers.front();
     std::string path;
     layers.front()->fileExtension = o.layerExtension;
-    EXPECT_TRUE(
-        KaltoLocalMapDataService::Instance()->isDataAvailableInLocal(GoogleTile(1, 1, 2), DataRequestType::image, path));
+    EXPECT_TRUE(KaltoLocalMapDataService::Instance()->isDataAvailableInLocal(GoogleTile(1, 1, 2),
+                                                                             DataRequestType::image, path));
     const GoogleTile terrainTile = tilesCovering(o.reliefBox, 10).front();
-    EXPECT_TRUE(KaltoLocalMapDataService::Instance()->isDataAvailableInLocal(terrainTile, DataRequestType::terrain, path));
+    EXPECT_TRUE(KaltoLocalMapDataService::Instance()->isDataAvailableInLocal(terrainTile,
+                                                                             DataRequestType::terrain, path));
     EXPECT_EQ(fs::path(path), areaFolder(o) / "terrain" / "10" / std::to_string(terrainTile.x) /
                                   (std::to_string(terrainTile.y) + ".tif"));
 }
@@ -107,8 +110,9 @@ TEST(SampleArea, ImageryIsTheWorldPictureInWebMercator) {
     for (int py : {10, 128, 240})
         for (int px : {12, 200}) {
             const double lon = -90.0 + (px + 0.5) / 256.0 * 90.0;
-            const double lat = std::atan(std::sinh(std::numbers::pi * (1 - 2 * (256.0 + py + 0.5) / 1024.0))) * 180 /
-                                   std::numbers::pi;
+            const double lat =
+                std::atan(std::sinh(std::numbers::pi * (1 - 2 * (256.0 + py + 0.5) / 1024.0))) * 180 /
+                std::numbers::pi;
             const std::uint32_t rgba = img.rgbaAt(px, py);
             const double red = (rgba >> 24) & 0xFF, green = (rgba >> 16) & 0xFF;
             EXPECT_NEAR(red, (lon + 180.0) / 360.0 * 255, 3.0) << px << "," << py;
@@ -124,7 +128,8 @@ TEST(SampleArea, TerrainTilesAreFloatGridsThatShareTheirEdges) {
     float highest = 0;
     int pairs = 0;
     for (const GoogleTile& t : tiles) {
-        auto bytes = plat::readFile(areaFolder(o) / "terrain" / "10" / std::to_string(t.x) / (std::to_string(t.y) + ".tif"));
+        auto bytes = plat::readFile(areaFolder(o) / "terrain" / "10" / std::to_string(t.x) /
+                                    (std::to_string(t.y) + ".tif"));
         ASSERT_TRUE(bytes);
         auto grid = plat::decodeTiffFloat(bytes.data);
         ASSERT_TRUE(grid) << grid.error;
@@ -135,12 +140,14 @@ TEST(SampleArea, TerrainTilesAreFloatGridsThatShareTheirEdges) {
                 highest = std::max(highest, grid.image.floatAt(c, r));
         // The east neighbour's west column is this tile's east column.
         const GoogleTile east(t.x + 1, t.y, t.z);
-        auto eastBytes = plat::readFile(areaFolder(o) / "terrain" / "10" / std::to_string(east.x) / (std::to_string(east.y) + ".tif"));
+        auto eastBytes = plat::readFile(areaFolder(o) / "terrain" / "10" / std::to_string(east.x) /
+                                        (std::to_string(east.y) + ".tif"));
         if (!eastBytes) continue;
         auto eastGrid = plat::decodeTiffFloat(eastBytes.data);
         ASSERT_TRUE(eastGrid);
         for (int r = 0; r < 65; ++r)
-            ASSERT_EQ(grid.image.floatAt(64, r), eastGrid.image.floatAt(0, r)) << t.ToString() << " row " << r;
+            ASSERT_EQ(grid.image.floatAt(64, r), eastGrid.image.floatAt(0, r))
+                << t.ToString() << " row " << r;
         ++pairs;
     }
     EXPECT_GT(pairs, 0);

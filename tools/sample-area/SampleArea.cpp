@@ -58,7 +58,8 @@ double gradientNoise(double x, double y) {
     auto fade = [](double t) { return t * t * t * (t * (t * 6 - 15) + 10); };
     const double u = fade(dx), v = fade(dy);
     const double n0 = corner(0, 0, dx, dy) + (corner(1, 0, dx - 1, dy) - corner(0, 0, dx, dy)) * u;
-    const double n1 = corner(0, 1, dx, dy - 1) + (corner(1, 1, dx - 1, dy - 1) - corner(0, 1, dx, dy - 1)) * u;
+    const double n1 =
+        corner(0, 1, dx, dy - 1) + (corner(1, 1, dx - 1, dy - 1) - corner(0, 1, dx, dy - 1)) * u;
     return std::clamp((n0 + (n1 - n0) * v) * 1.41, -1.0, 1.0);
 }
 
@@ -94,7 +95,8 @@ void worldColour(const plat::Image& world, double lat, double lon, double rgb[3]
     auto at = [&](int x, int y, int ch) {
         x = ((x % world.width) + world.width) % world.width;
         y = std::clamp(y, 0, world.height - 1);
-        return static_cast<double>(world.row(y)[static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(ch)]);
+        return static_cast<double>(
+            world.row(y)[static_cast<std::size_t>(x) * 4 + static_cast<std::size_t>(ch)]);
     };
     const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
     for (int ch = 0; ch < 3; ++ch)
@@ -107,7 +109,7 @@ void reliefColour(double h, double slope, double rgb[3]) {
     struct Stop {
         double h, r, g, b;
     };
-    static constexpr Stop stops[] = {{0, 92, 118, 64},     {900, 70, 102, 52},   {1700, 96, 110, 70},
+    static constexpr Stop stops[] = {{0, 92, 118, 64},      {900, 70, 102, 52},    {1700, 96, 110, 70},
                                      {2300, 128, 120, 104}, {2900, 150, 146, 140}, {5000, 170, 168, 166}};
     std::size_t i = 1;
     while (i + 1 < std::size(stops) && h > stops[i].h)
@@ -134,7 +136,8 @@ bool writeFile(const fs::path& file, std::span<const std::uint8_t> bytes, std::s
     return true;
 }
 
-fs::path tilePath(const fs::path& root, const std::string& folder, const GoogleTile& t, const std::string& ext) {
+fs::path tilePath(const fs::path& root, const std::string& folder, const GoogleTile& t,
+                  const std::string& ext) {
     return root / folder / plat::intText(t.z) / plat::intText(t.x) / (plat::intText(t.y) + "." + ext);
 }
 
@@ -188,7 +191,8 @@ tmsize_t memRead(thandle_t h, void* buf, tmsize_t n) {
 tmsize_t memWrite(thandle_t h, void* buf, tmsize_t n) {
     auto* m = static_cast<MemoryFile*>(h);
     if (n <= 0) return 0;
-    if (m->pos + static_cast<std::uint64_t>(n) > m->bytes.size()) m->bytes.resize(m->pos + static_cast<std::size_t>(n));
+    if (m->pos + static_cast<std::uint64_t>(n) > m->bytes.size())
+        m->bytes.resize(m->pos + static_cast<std::size_t>(n));
     std::memcpy(m->bytes.data() + m->pos, buf, static_cast<std::size_t>(n));
     m->pos += static_cast<std::uint64_t>(n);
     return n;
@@ -253,7 +257,8 @@ float reliefHeight(double lat, double lon, const GeoBox& box) {
 std::vector<GoogleTile> tilesCovering(const GeoBox& box, int z) {
     const std::int64_t n = TileUtils::tilesPerSide(z);
     auto column = [&](double lon) {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor((lon + 180.0) / 360.0 * n)), 0, n - 1);
+        return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor((lon + 180.0) / 360.0 * n)), 0,
+                                        n - 1);
     };
     auto row = [&](double lat) {
         const double l = std::clamp(lat, -85.0511287798, 85.0511287798) * kPi / 180;
@@ -272,9 +277,13 @@ std::vector<float> terrainSamples(const GoogleTile& tile, int n, const GeoBox& r
     std::vector<float> out(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     for (int r = 0; r < n; ++r) {
         // The edges exactly, so that neighbours evaluate the very same points.
-        const double lat = r == 0 ? b.northLat : r == n - 1 ? b.southLat : b.northLat + (b.southLat - b.northLat) * r / (n - 1);
+        const double lat = r == 0       ? b.northLat
+                           : r == n - 1 ? b.southLat
+                                        : b.northLat + (b.southLat - b.northLat) * r / (n - 1);
         for (int c = 0; c < n; ++c) {
-            const double lon = c == 0 ? b.westLong : c == n - 1 ? b.eastLong : b.westLong + (b.eastLong - b.westLong) * c / (n - 1);
+            const double lon = c == 0       ? b.westLong
+                               : c == n - 1 ? b.eastLong
+                                            : b.westLong + (b.eastLong - b.westLong) * c / (n - 1);
             out[static_cast<std::size_t>(r) * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)] =
                 reliefHeight(lat, lon, reliefBox);
         }
@@ -334,8 +343,8 @@ plat::Image imageryTile(const plat::Image& world, const GoogleTile& tile, int si
             const double lat = mercatorLat((tile.y * static_cast<double>(size) + py) / side);
             for (int px = 0; px <= size; ++px) {
                 const double lon = (tile.x * static_cast<double>(size) + px) / side * 360.0 - 180.0;
-                corner[static_cast<std::size_t>(py) * static_cast<std::size_t>(size + 1) + static_cast<std::size_t>(px)] =
-                    reliefHeight(lat, lon, reliefBox);
+                corner[static_cast<std::size_t>(py) * static_cast<std::size_t>(size + 1) +
+                       static_cast<std::size_t>(px)] = reliefHeight(lat, lon, reliefBox);
             }
         }
     }
@@ -348,8 +357,10 @@ plat::Image imageryTile(const plat::Image& world, const GoogleTile& tile, int si
             double rgb[3] = {0, 0, 0};
             for (int sy = 0; sy < sub; ++sy)
                 for (int sx = 0; sx < sub; ++sx) {
-                    const double lat = mercatorLat((tile.y * static_cast<double>(size) + py + (sy + 0.5) / sub) / side);
-                    const double lon = (tile.x * static_cast<double>(size) + px + (sx + 0.5) / sub) / side * 360.0 - 180.0;
+                    const double lat =
+                        mercatorLat((tile.y * static_cast<double>(size) + py + (sy + 0.5) / sub) / side);
+                    const double lon =
+                        (tile.x * static_cast<double>(size) + px + (sx + 0.5) / sub) / side * 360.0 - 180.0;
                     double c[3];
                     worldColour(world, lat, lon, c);
                     for (int ch = 0; ch < 3; ++ch)
@@ -360,9 +371,11 @@ plat::Image imageryTile(const plat::Image& world, const GoogleTile& tile, int si
             if (relief) {
                 auto h = [&](int x, int y) {
                     return static_cast<double>(
-                        corner[static_cast<std::size_t>(y) * static_cast<std::size_t>(size + 1) + static_cast<std::size_t>(x)]);
+                        corner[static_cast<std::size_t>(y) * static_cast<std::size_t>(size + 1) +
+                               static_cast<std::size_t>(x)]);
                 };
-                const double h00 = h(px, py), h10 = h(px + 1, py), h01 = h(px, py + 1), h11 = h(px + 1, py + 1);
+                const double h00 = h(px, py), h10 = h(px + 1, py), h01 = h(px, py + 1),
+                             h11 = h(px + 1, py + 1);
                 const double height = (h00 + h10 + h01 + h11) / 4;
                 if (height > 0) {
                     const double pixelKm = 360.0 / side * kKmPerDegLonAtEquator * std::cos(latC * kPi / 180);
@@ -431,8 +444,9 @@ Result generateSampleArea(const AreaOptions& options, bool replace) {
     std::string error = forEachParallel(imageryTiles.size(), [&](std::size_t i) -> std::string {
         const GoogleTile& t = imageryTiles[i];
         const plat::Image img = imageryTile(world, t, options.imageSize, options.reliefBox);
-        plat::EncodeResult encoded =
-            options.layerExtension == "png" ? plat::encodePng(img) : plat::encodeJpeg(img, options.jpegQuality);
+        plat::EncodeResult encoded = options.layerExtension == "png"
+                                         ? plat::encodePng(img)
+                                         : plat::encodeJpeg(img, options.jpegQuality);
         if (!encoded) return encoded.error;
         std::string e;
         writeFile(tilePath(partial, options.layerId, t, options.layerExtension), encoded.bytes, e);
@@ -443,8 +457,8 @@ Result generateSampleArea(const AreaOptions& options, bool replace) {
         error = forEachParallel(terrainTiles.size(), [&](std::size_t i) -> std::string {
             const GoogleTile& t = terrainTiles[i];
             std::string e;
-            const std::vector<std::uint8_t> tiff =
-                encodeFloatTiff(terrainSamples(t, options.terrainSize, options.reliefBox), options.terrainSize, e);
+            const std::vector<std::uint8_t> tiff = encodeFloatTiff(
+                terrainSamples(t, options.terrainSize, options.reliefBox), options.terrainSize, e);
             if (!e.empty()) return e;
             writeFile(tilePath(partial, "terrain", t, "tif"), tiff, e);
             return e;

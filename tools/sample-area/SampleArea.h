@@ -19,7 +19,9 @@ namespace vallora::sample {
 
 struct GeoBox {
     double west = -180, south = -85.0511287798, east = 180, north = 85.0511287798;
-    bool contains(double lat, double lon) const { return lat >= south && lat <= north && lon >= west && lon <= east; }
+    bool contains(double lat, double lon) const {
+        return lat >= south && lat <= north && lon >= west && lon <= east;
+    }
 };
 
 // Zooms minZoom..maxZoom over a box (none: the whole world).

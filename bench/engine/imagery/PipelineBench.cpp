@@ -81,7 +81,8 @@ void BM_MountainViewToLoaded(benchmark::State& state) {
             // The rest of a 60 Hz frame goes to the network and the workers.
             const auto next = frameStart + std::chrono::microseconds(16667);
             if (client.inFlight() > 0 && Clock::now() < next)
-                client.waitForCompletion(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()));
+                client.waitForCompletion(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()));
             std::this_thread::sleep_until(next);
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -118,7 +119,8 @@ void BM_ZoomCyclesResidentMemory(benchmark::State& state) {
         visit(2000);
         visit(9000000);
         const double before = residentMegabytes();
-        const std::int64_t texturesBefore = plat::Texture::liveCount(), meshesBefore = plat::Mesh::liveCount();
+        const std::int64_t texturesBefore = plat::Texture::liveCount(),
+                           meshesBefore = plat::Mesh::liveCount();
         for (int i = 0; i < 20; ++i) {
             visit(2000);
             visit(9000000);

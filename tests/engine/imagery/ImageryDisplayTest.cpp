@@ -153,7 +153,8 @@ TEST_F(StreamingImagery, ZoomingInEveryNewTileShowsItsAncestorsImageThenItsOwn) 
     g->globe.placeCamera(46, 7, 600000);
     ASSERT_TRUE(g->pumpUntil([&] {
         auto ds = g->liveDisplays();
-        return std::any_of(ds.begin(), ds.end(), [&](auto* d) { return d->getTileCoords()->z > deepest + 1; });
+        return std::any_of(ds.begin(), ds.end(),
+                           [&](auto* d) { return d->getTileCoords()->z > deepest + 1; });
     }));
     int newTiles = 0;
     for (ImageryDisplay* d : g->liveDisplays()) {

@@ -69,7 +69,8 @@ struct TileStubs {
     // A request of the display's tile, as the queue would hand it over finished; kept by the display.
     std::shared_ptr<KaltoImageryRequest> finished(ImageryDisplay& d, std::string url = "http://t/a.png",
                                                   bool overlay = false) {
-        auto r = KaltoImageryRequest::create(d.getTileCoords(), &d.sceneObject(), std::move(url), false, overlay);
+        auto r =
+            KaltoImageryRequest::create(d.getTileCoords(), &d.sceneObject(), std::move(url), false, overlay);
         RequestStack::cancelRequest(*r); // never sent: the test plays the answer
         r->requestSent = true;
         r->requestDone = true;

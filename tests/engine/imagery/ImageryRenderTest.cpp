@@ -44,7 +44,8 @@ std::optional<Seen> seenAt(const vtest::ImageryGlobe& g, plat::Vector2 screen) {
     // range (near 10 m, far 100,000 km) loses too much in single precision.
     const plat::Camera& cam = *g.globe.camera;
     const float t = std::tan(cam.fieldOfView() * 0.5f * std::numbers::pi_v<float> / 180.f);
-    const plat::Vector3 local(((2 * screen.x / kWidth) - 1) * t * cam.aspect(), ((2 * screen.y / kHeight) - 1) * t, 1.f);
+    const plat::Vector3 local(((2 * screen.x / kWidth) - 1) * t * cam.aspect(),
+                              ((2 * screen.y / kHeight) - 1) * t, 1.f);
     const plat::Vector3 direction = glm::normalize(cam.transform().rotation() * local);
     const plat::Vector3 p = cam.transform().position();
     const Vector3d origin = Vector3d(p.x, p.y, p.z) - g.globe.config->globePosition;
@@ -101,16 +102,18 @@ struct ImageryRender : ::testing::Test {
         g = std::make_unique<vtest::ImageryGlobe>(h, server, client, s);
     }
     void holdZoom(int z) {
-        server.http().route("GET", "/imagery/osm/" + std::to_string(z) + "/*", [this](const vtest::HttpRequestRecord& r) {
-            {
-                std::unique_lock lock(mutex);
-                cv.wait_for(lock, 30s, [&] { return released; });
-            }
-            const auto tile = vtest::LoopbackTileServer::parseTile(std::string_view(r.path).substr(std::string("/imagery/osm/").size()));
-            if (!tile) return vtest::HttpReply{404, "not a tile", "text/plain", {}};
-            const auto bytes = vtest::encodeTileImage(*tile, vtest::ImageFormat::Png);
-            return vtest::HttpReply{200, std::string(bytes.begin(), bytes.end()), "image/png", {}};
-        });
+        server.http().route(
+            "GET", "/imagery/osm/" + std::to_string(z) + "/*", [this](const vtest::HttpRequestRecord& r) {
+                {
+                    std::unique_lock lock(mutex);
+                    cv.wait_for(lock, 30s, [&] { return released; });
+                }
+                const auto tile = vtest::LoopbackTileServer::parseTile(
+                    std::string_view(r.path).substr(std::string("/imagery/osm/").size()));
+                if (!tile) return vtest::HttpReply{404, "not a tile", "text/plain", {}};
+                const auto bytes = vtest::encodeTileImage(*tile, vtest::ImageFormat::Png);
+                return vtest::HttpReply{200, std::string(bytes.begin(), bytes.end()), "image/png", {}};
+            });
     }
     void release() {
         {
@@ -124,7 +127,8 @@ struct ImageryRender : ::testing::Test {
         std::vector<Seen> out;
         for (int i = 1; i < 16; ++i)
             for (int j = 1; j < 12; ++j)
-                if (auto s = seenAt(*g, plat::Vector2(kWidth * i / 16.f, kHeight * j / 12.f))) out.push_back(*s);
+                if (auto s = seenAt(*g, plat::Vector2(kWidth * i / 16.f, kHeight * j / 12.f)))
+                    out.push_back(*s);
         return out;
     }
 };
@@ -142,10 +146,11 @@ TEST_F(ImageryRender, TheScreenshotShowsEachTilesOwnColoursWhereTheCameraSeesIt)
     ASSERT_GT(points.size(), 40u);
     std::set<std::string> tiles;
     for (const Seen& s : points) {
-        const plat::Color got = vtest::pixelAt(shot, static_cast<int>(s.screen.x), static_cast<int>(s.screen.y));
+        const plat::Color got =
+            vtest::pixelAt(shot, static_cast<int>(s.screen.x), static_cast<int>(s.screen.y));
         EXPECT_TRUE(vtest::near(got, colourOf(s.tile, s.quarter), 3.f / 255.f))
-            << "at " << s.screen.x << "," << s.screen.y << " tile " << s.tile.ToString() << " quarter " << s.quarter
-            << ": " << vtest::describe(got);
+            << "at " << s.screen.x << "," << s.screen.y << " tile " << s.tile.ToString() << " quarter "
+            << s.quarter << ": " << vtest::describe(got);
         tiles.insert(s.tile.ToString());
     }
     EXPECT_GE(tiles.size(), 4u) << "several tiles are seen";
@@ -184,7 +189,8 @@ TEST_F(ImageryRender, ADeeperTileShowsItsAncestorsPartUntilItsOwnImageArrives) {
         const int px = s.tile.x % 2, py = s.tile.y % 2;
         // The point's quarter of the child maps into the child's own quarter of the parent.
         const int quarter = py * 2 + px;
-        const plat::Color got = vtest::pixelAt(shot, static_cast<int>(s.screen.x), static_cast<int>(s.screen.y));
+        const plat::Color got =
+            vtest::pixelAt(shot, static_cast<int>(s.screen.x), static_cast<int>(s.screen.y));
         EXPECT_TRUE(vtest::near(got, colourOf(parent, quarter), 3.f / 255.f))
             << s.tile.ToString() << " at " << s.screen.x << "," << s.screen.y << ": " << vtest::describe(got);
         ++placeholders;
@@ -198,7 +204,8 @@ TEST_F(ImageryRender, ADeeperTileShowsItsAncestorsPartUntilItsOwnImageArrives) {
     int own = 0;
     for (const Seen& s : sample()) {
         if (s.tile.z != held) continue;
-        const plat::Color got = vtest::pixelAt(shot, static_cast<int>(s.screen.x), static_cast<int>(s.screen.y));
+        const plat::Color got =
+            vtest::pixelAt(shot, static_cast<int>(s.screen.x), static_cast<int>(s.screen.y));
         EXPECT_TRUE(vtest::near(got, colourOf(s.tile, s.quarter), 3.f / 255.f))
             << s.tile.ToString() << ": " << vtest::describe(got);
         ++own;

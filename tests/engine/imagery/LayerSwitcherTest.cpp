@@ -37,7 +37,8 @@ struct Layers {
     // Layers "a", "b", ... with the given account roles; the switcher is created over them.
     explicit Layers(std::vector<std::string> roles, MultiDataProvider* useMulti = nullptr) {
         plat::World::AwakeBatch batch(h.world());
-        multi = useMulti ? useMulti : plat::SceneObject::create("Provider")->addComponent<MultiDataProvider>();
+        multi =
+            useMulti ? useMulti : plat::SceneObject::create("Provider")->addComponent<MultiDataProvider>();
         plat::SceneObject* obj = plat::SceneObject::create("Layers");
         for (std::size_t i = 0; i < roles.size(); ++i) {
             auto* l = obj->addComponent<OSMImageryProvider>();
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LayerListFilter,
     ::testing::Values(FilterCase{"NoAccountSeesTheOpenLayers", "", "[]", "acd"},
                       FilterCase{"ARoleTextContainingTheRoleShowsItsLayer", "member,zentra", "[]", "abcd"},
-                      FilterCase{"TheRemoteListHidesLayersByProviderId", "zentra pro", "[\"c\",\"e\"]", "abd"},
+                      FilterCase{"TheRemoteListHidesLayersByProviderId", "zentra pro", "[\"c\",\"e\"]",
+                                 "abd"},
                       FilterCase{"AnIdThatMatchesNothingHidesNothing", "", "[\"zz\"]", "acd"},
                       FilterCase{"NumbersMatchAsText", "", "[1]", "acd"},
                       FilterCase{"ARemoteValueThatIsNoArrayHidesNothing", "", "{oops", "acd"}),
@@ -200,7 +202,8 @@ struct SwitchingTiles : ::testing::Test {
         second->providerID = "topo";
         switcher = obj->addComponent<KaltoImageryProviderSwitcher>();
         switcher->multiProvider = g->multi;
-        switcher->imageryProviders = {plat::Handle<ImageryProvider>(g->layer), plat::Handle<ImageryProvider>(second)};
+        switcher->imageryProviders = {plat::Handle<ImageryProvider>(g->layer),
+                                      plat::Handle<ImageryProvider>(second)};
     }
     ~SwitchingTiles() override {
         server.setHold(false);
@@ -208,8 +211,8 @@ struct SwitchingTiles : ::testing::Test {
         plat::Preferences::resetForTests();
     }
     std::size_t requestsFor(const std::string& layer, const GoogleTile& t) {
-        const std::string path = "/imagery/" + layer + "/" + std::to_string(t.z) + "/" + std::to_string(t.x) + "/" +
-                                 std::to_string(t.y) + ".png";
+        const std::string path = "/imagery/" + layer + "/" + std::to_string(t.z) + "/" + std::to_string(t.x) +
+                                 "/" + std::to_string(t.y) + ".png";
         std::size_t n = 0;
         for (const auto& r : server.http().requests())
             n += r.path == path;

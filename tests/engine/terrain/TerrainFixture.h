@@ -56,7 +56,8 @@ struct TerrainFixture : ::testing::Test {
         multi = providers->addComponent<MultiDataProvider>();
         multi->elevationProvider = terrain;
         multi->ElevationResolution = kN;
-        multi->LoadImagery = false; // the transport sees terrain requests only
+        // The transport sees terrain requests only.
+        multi->LoadImagery = false;
         h.step(3); // the starter tile builds the pools
     }
     ~TerrainFixture() override { RequestStack::clear(); }

@@ -97,7 +97,8 @@ std::vector<ImageryDisplay*> ImageryGlobe::liveDisplays() const {
 
 ImageryDisplay* ImageryGlobe::displayOf(const GoogleTile& tile) const {
     for (ImageryDisplay* d : liveDisplays())
-        if (auto id = d->getTileCoords(); id && id->x == tile.x && id->y == tile.y && id->z == tile.z) return d;
+        if (auto id = d->getTileCoords(); id && id->x == tile.x && id->y == tile.y && id->z == tile.z)
+            return d;
     return nullptr;
 }
 
