@@ -87,6 +87,7 @@ void BM_MountainViewToLoaded(benchmark::State& state) {
         }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         const auto terrainResults = static_cast<int>(server.requestCount(vtest::TileClass::Terrain));
+        // One result of each kind per frame, then the 31 idle frames that make it "loaded".
         const int floorFrames = std::max(imageryResults, terrainResults) + 31;
         state.counters["frames_to_loaded"] = frames;
         state.counters["seconds_to_loaded"] = seconds;
