@@ -15,8 +15,10 @@
 
 namespace {
 
+} // namespace
+
 // A white ring with a gap, so that its turning shows.
-std::shared_ptr<plat::Sprite> ringSprite() {
+std::shared_ptr<plat::Sprite> loadingRingSprite() {
     constexpr int n = 64;
     auto tex = plat::SpriteTexture::solid(n, n, 255, 255, 255, 0);
     tex->name = "LoadingRing";
@@ -31,6 +33,8 @@ std::shared_ptr<plat::Sprite> ringSprite() {
         }
     return plat::Sprite::create(tex);
 }
+
+namespace {
 
 void buildSpinnerFullScreen(plat::SceneObject& root) {
     auto* canvas = root.addComponent<plat::Canvas>();
@@ -47,7 +51,7 @@ void buildSpinnerFullScreen(plat::SceneObject& root) {
 
     auto* spinner = plat::SceneObject::create("Spinner", &root);
     auto* ring = spinner->addComponent<plat::ui::Image>();
-    ring->setSprite(ringSprite());
+    ring->setSprite(loadingRingSprite());
     ring->setRaycastTarget(false);
     ring->rectTransform().setSize({96, 96});
     spinner->addComponent<LoadingMessageRotateSpinner>();

@@ -1,6 +1,10 @@
 #include "app/scenes/MapScene.h"
 
+#include "app/KaltoTileRequestSpinnerHandler.h"
+#include "app/LoadingMessageRotateSpinner.h"
 #include "app/VL_ExecuteNextFrameService.h"
+#include "app/VL_attributionDisplayHandler.h"
+#include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/TileTemplates.h"
@@ -21,6 +25,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace vallora {
 namespace {
@@ -43,6 +51,42 @@ std::shared_ptr<plat::Texture> errorImage() {
             t->setPixel(x, y, plat::Color{0.55f, 0.56f, 0.58f, 1.f});
     t->setWrapMode(plat::WrapMode::Clamp);
     return t;
+}
+
+// The map's loading indicators: a small turning ring while tiles download, the download counters
+// and the current layer's attribution along the bottom edge.
+void buildMapOverlay() {
+    plat::SceneObject* root = plat::SceneObject::create("MapsCanvas");
+    auto* canvas = root->addComponent<plat::Canvas>();
+    canvas->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
+
+    auto label = [root](const char* name, plat::Vector2 anchor, plat::ui::TextAnchor align) {
+        auto* text = plat::SceneObject::create(name, root)->addComponent<plat::ui::Text>();
+        text->setColor({1, 1, 1, 0.9f});
+        text->setFontSize(13);
+        text->setAlignment(align);
+        text->setRaycastTarget(false);
+        auto& rect = text->rectTransform();
+        rect.setAnchors(anchor, anchor);
+        rect.setPivot(anchor);
+        rect.setSize({520, 22});
+        rect.setAnchoredPosition({anchor.x > 0.5f ? -8.f : 8.f, 6.f});
+        return text;
+    };
+    auto* labels = root->addComponent<VL_attributionDisplayHandler>();
+    labels->attributionLabel = label("Attribution", {1, 0}, plat::ui::TextAnchor::LowerRight);
+    labels->loadinglabel = label("LoadingLabel", {0, 0}, plat::ui::TextAnchor::LowerLeft);
+
+    plat::SceneObject* spinner = plat::SceneObject::create("TileSpinner", root);
+    auto* ring = spinner->addComponent<plat::ui::Image>();
+    ring->setSprite(loadingRingSprite());
+    ring->setRaycastTarget(false);
+    auto& ringRect = ring->rectTransform();
+    ringRect.setAnchors({1, 1}, {1, 1});
+    ringRect.setSize({28, 28});
+    ringRect.setAnchoredPosition({-24, -24});
+    spinner->addComponent<LoadingMessageRotateSpinner>();
+    root->addComponent<KaltoTileRequestSpinnerHandler>()->spinner = spinner;
 }
 
 void build(plat::Scene&) {
@@ -93,12 +137,14 @@ void build(plat::Scene&) {
 
     plat::SceneObject::create("FloatingOrigin")->addComponent<KaltoKeepCameraNearOrigin>();
     plat::SceneObject::create("Keyboard")->addComponent<MapKeyboardControls>();
+    buildMapOverlay();
 }
 
 } // namespace
 
 void registerMapScene() {
     registerTileTemplates();
+    registerLoadingMessageTemplates();
     plat::registerScene(kMapScene, build);
 }
 
