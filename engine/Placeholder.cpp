@@ -1,2 +1,0 @@
-// Keeps the library non-empty until the globe engine lands.
-namespace vallora_detail { int placeholder = 0; }
