@@ -1,7 +1,10 @@
+#include "app/KaltoTileRequestSpinnerHandler.h"
 #include "app/LoadingMessageRotateSpinner.h"
 #include "app/SorvinLoadingMessageDisplay.h"
 #include "app/VLK_MapLoadingMonitor.h"
+#include "app/VL_attributionDisplayHandler.h"
 #include "app/ValloraLoadingMessage.h"
+#include "engine/requests/RequestProcessor.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 
 #include "platform/math/Transform.h"
@@ -162,4 +165,47 @@ TEST_F(OverlayTest, TheSpinnerTurnsAtItsSpeed) {
     const plat::Vector3 right = spinner->transform().rotation() * plat::Vector3{1, 0, 0};
     const float degrees = std::atan2(right.y, right.x) * 180.f / 3.14159265f;
     EXPECT_NEAR(std::fabs(degrees), 50.f, 0.1f);
+}
+
+// ---------------------------------------------------------------- map loading indicators
+
+
+TEST(MapIndicatorsTest, SpinnerFollowsRunningDownloadsAndTheLabelCountsThem) {
+    vtest::SceneHarness h;
+    // The indicators update before the processor, so they read the counters set here (the
+    // processor itself recounts its empty queues in its own update).
+    plat::SceneObject* ui = plat::SceneObject::create("Indicators");
+    plat::SceneObject* spinner = plat::SceneObject::create("Spinner", ui);
+    ui->addComponent<KaltoTileRequestSpinnerHandler>()->spinner = spinner;
+    auto* label = plat::SceneObject::create("Label", ui)->addComponent<plat::ui::Text>();
+    auto* attribution = plat::SceneObject::create("Attribution", ui)->addComponent<plat::ui::Text>();
+    auto* labels = ui->addComponent<VL_attributionDisplayHandler>();
+    labels->loadinglabel = label;
+    labels->attributionLabel = attribution;
+    auto* processor = placeService<RequestProcessor>(*plat::SceneObject::create("Requests"));
+
+    struct Case {
+        int runningImagery, runningTerrain, waitingImagery, waitingTerrain;
+        bool spinning;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, false, "Loading ... 0 / 0"},
+        {3, 0, 12, 0, true, "Loading ... 3 / 12"},
+        {0, 2, 0, 5, true, "Loading ... 2 / 5"},
+        {10, 10, 140, 7, true, "Loading ... 20 / 147"},
+        {0, 0, 4, 1, false, "Loading ... 0 / 5"}, // waiting alone does not spin
+    };
+    for (const Case& c : cases) {
+        processor->runningParallelRequestsForImagery = c.runningImagery;
+        processor->runningParallelRequestsForTerrain = c.runningTerrain;
+        spinner->setActive(!c.spinning); // start from the other state
+        processor->imageryRequestNbInQueue = c.waitingImagery;
+        processor->terrainRequestNbInQueue = c.waitingTerrain;
+        h.step();
+        EXPECT_EQ(spinner->activeSelf(), c.spinning) << c.text;
+        EXPECT_EQ(label->text(), c.text);
+    }
+    // Without an imagery layer switcher the attribution stays empty.
+    EXPECT_EQ(attribution->text(), "");
 }
