@@ -1,8 +1,6 @@
 #pragma once
-// A globe's request side: a world with the request processor, the transport on a fake client, a
-// temporary data
-// folder, the scene's multi-provider (a cycle-map layer and GeoTIFF terrain), and the results the
-// processor hands on.
+// A globe's request side (TileQueueRig) in a world with a temporary data folder, the transport on a
+// fake client and its clock in the test's hands.
 #include "engine/net/VL_HTTPRequestProcessor.h"
 #include "engine/providers/GeoTiffElevationProvider.h"
 #include "engine/providers/MultiDataProvider.h"
@@ -12,6 +10,7 @@
 #include "engine/requests/RequestStack.h"
 #include "engine/tiles/GoogleTile.h"
 #include "tests/engine/requests/FakeTileBackend.h"
+#include "tests/engine/requests/TileQueueRig.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -23,40 +22,18 @@
 
 namespace vtest {
 
-struct RequestFixture : ::testing::Test {
+struct RequestFixture : ::testing::Test, TileQueueRig {
     TempDataFolder folder;
     SceneHarness h;
     std::shared_ptr<FakeTileBackend> transport = std::make_shared<FakeTileBackend>();
     float t = 0; // the transport clock
-    RequestProcessor* processor = nullptr;
     VL_HTTPRequestUtils::VL_HTTPRequestProcessor* http = nullptr;
-    MultiDataProvider* multi = nullptr;
-    OSMImageryProvider* layer = nullptr;
-    GeoTiffElevationProvider* terrain = nullptr;
-    std::vector<std::shared_ptr<KaltoImageryRequest>> imageryDone;
-    std::vector<std::shared_ptr<KaltoTerrainElevationRequest>> elevationDone;
-    std::vector<std::shared_ptr<VectorTileRequest>> vectorDone;
 
     RequestFixture() {
-        RequestStack::clear();
-        plat::SceneObject* globe = plat::SceneObject::create("Globe");
-        // The tile queue updates before the transport, so requests it sends start in the same frame.
-        processor = globe->addComponent<RequestProcessor>();
+        buildTileQueue("http://img.test/", "http://terrain.test");
         http = VL_HTTPRequestUtils::VL_HTTPRequestProcessor::Instance();
         http->setBackend(transport);
         http->setClock([this] { return t; });
-        processor->imageryResults = [this](auto r) { imageryDone.push_back(r); };
-        processor->elevationResults = [this](auto r) { elevationDone.push_back(r); };
-        processor->vectorTileResults = [this](auto r) { vectorDone.push_back(r); };
-        layer = globe->addComponent<OSMImageryProvider>();
-        layer->serverUrl = "http://img.test/";
-        layer->providerID = "topo";
-        layer->fileExtension = "png";
-        terrain = globe->addComponent<GeoTiffElevationProvider>();
-        terrain->serverUrl = "http://terrain.test";
-        multi = globe->addComponent<MultiDataProvider>();
-        multi->imageryProvider = layer;
-        multi->elevationProvider = terrain;
     }
     ~RequestFixture() override { RequestStack::clear(); }
 

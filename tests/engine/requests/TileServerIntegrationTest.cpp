@@ -13,6 +13,7 @@
 #include "platform/net/WebClient.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/Files.h"
+#include "tests/engine/requests/TileQueueRig.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/net/Pump.h"
@@ -27,38 +28,17 @@ namespace {
 using namespace std::chrono_literals;
 using vtest::TileClass;
 
-struct TileServerFixture : ::testing::Test {
+struct TileServerFixture : ::testing::Test, vtest::TileQueueRig {
     vtest::LoopbackTileServer server;
     vtest::TempDataFolder folder;
     plat::WebClient client; // outlives the scene, whose transport holds it
     vtest::SceneHarness h;
-    RequestProcessor* processor = nullptr;
-    MultiDataProvider* multi = nullptr;
-    OSMImageryProvider* layer = nullptr;
-    GeoTiffElevationProvider* terrain = nullptr;
-    std::vector<std::shared_ptr<KaltoImageryRequest>> imageryDone;
-    std::vector<std::shared_ptr<KaltoTerrainElevationRequest>> elevationDone;
-    std::vector<std::shared_ptr<VectorTileRequest>> vectorDone;
 
     TileServerFixture() {
-        RequestStack::clear();
-        plat::SceneObject* globe = plat::SceneObject::create("Globe");
-        processor = globe->addComponent<RequestProcessor>();
+        buildTileQueue(server.imageryBase("topo"), server.terrainBase());
         // The transport polls the client once per frame.
         VL_HTTPRequestUtils::VL_HTTPRequestProcessor::Instance()->setBackend(
             std::make_shared<VL_HTTPRequestUtils::VL_WebRequestBackend>(client));
-        processor->imageryResults = [this](auto r) { imageryDone.push_back(r); };
-        processor->elevationResults = [this](auto r) { elevationDone.push_back(r); };
-        processor->vectorTileResults = [this](auto r) { vectorDone.push_back(r); };
-        layer = globe->addComponent<OSMImageryProvider>();
-        layer->serverUrl = server.imageryBase("topo");
-        layer->providerID = "topo";
-        layer->fileExtension = "png";
-        terrain = globe->addComponent<GeoTiffElevationProvider>();
-        terrain->serverUrl = server.terrainBase();
-        multi = globe->addComponent<MultiDataProvider>();
-        multi->imageryProvider = layer;
-        multi->elevationProvider = terrain;
     }
     ~TileServerFixture() override { RequestStack::clear(); }
 
