@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,46 @@ private:
     int readEnd_ = -1;
 };
 
+// Wakes when a temporary file appears in a folder: kills timed by it land inside a save (between
+// the temporary file's creation and its rename) far more often than blind ones.
+class TempFileWatch {
+public:
+    explicit TempFileWatch(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) (void)::inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
+    }
+    ~TempFileWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    TempFileWatch(const TempFileWatch&) = delete;
+    TempFileWatch& operator=(const TempFileWatch&) = delete;
+
+    // Drops what was seen so far.
+    void drain() {
+        alignas(inotify_event) char buf[4096];
+        while (::read(fd_, buf, sizeof buf) > 0) {
+        }
+    }
+    // Waits (bounded) until a temporary file is created.
+    bool waitForTempFile(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            alignas(inotify_event) char buf[4096];
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->len > 0 && plat::isAtomicWriteTempName(e->name)) return true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return false;
+    }
+
+private:
+    int fd_;
+};
+
 } // namespace
 
 TEST(InterruptedSaveTest, KillsDuringSavesLeaveAWholeFileAndNoPileOfTemporaryFiles) {
@@ -108,12 +149,18 @@ TEST(InterruptedSaveTest, KillsDuringSavesLeaveAWholeFileAndNoPileOfTemporaryFil
     int kills = 0;
     std::size_t leftovers = 0;
     int lastCounter = -1;
+    TempFileWatch watch(folder.path());
     while (kills < kMaxKills && leftovers < kWantedLeftovers && std::chrono::steady_clock::now() < deadline) {
         SaveLoop child(folder.path());
         ASSERT_TRUE(child.started());
         ASSERT_TRUE(child.waitReady()) << "after " << kills << " kills";
-        // The child's start removed what the previous kill left.
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+        // The child's start removed what the previous kill left. Every other kill comes at a random
+        // moment, the others as soon as a save has made its temporary file.
+        watch.drain();
+        if (kills % 2 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(rng)));
+        else
+            (void)watch.waitForTempFile(5s);
         child.kill();
         ++kills;
 
