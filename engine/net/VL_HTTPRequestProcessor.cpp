@@ -55,10 +55,9 @@ void setHeader(std::vector<std::pair<std::string, std::string>>& headers, std::s
 // What a cache read job hands to its callback.
 struct CacheRead {
     bool ok = false;
-    std::string error;
+    std::string error = "the read did not run"; // the job failed before its work
     Bytes bytes;
     std::optional<plat::Image> image; // decode requests
-    std::string decodeError;
 };
 
 } // namespace
@@ -158,7 +157,8 @@ plat::Routine VL_HTTPRequestProcessor::requestRoutine(VL_HTTPRequestPtr request)
     if (method == "POST" || method == "PUT") {
         if (request->FormData) {
             // The client writes the multipart body and its Content-Type with a fresh boundary.
-            std::erase_if(out.headers, [](const auto& h) { return plat::equalsIgnoreCase(h.first, "Content-Type"); });
+            std::erase_if(out.headers,
+                          [](const auto& h) { return plat::equalsIgnoreCase(h.first, "Content-Type"); });
             out.form = *request->FormData;
         } else {
             setHeader(out.headers, "Content-Type", "application/json");
@@ -244,39 +244,44 @@ void VL_HTTPRequestProcessor::readFromCache(const VL_HTTPRequestPtr& request, co
                 result->error = read.error;
                 return;
             }
-            result->ok = true;
-            if (!decode) {
-                result->bytes = std::move(read.data);
-                return;
-            }
-            if (auto decoded = decodeAnswerImage(read.data, file))
+            // Empty answers are never cached, so an empty file, or one that holds no picture where a
+            // picture was cached, is damaged: it goes, so that the next request downloads again.
+            auto drop = [&](std::string why) {
+                result->error = std::move(why);
+                std::error_code ec;
+                fs::remove(file, ec);
+            };
+            if (read.data.empty()) return drop("\"" + file + "\" is empty");
+            if (decode) {
+                auto decoded = decodeAnswerImage(read.data, file);
+                if (!decoded) return drop(decoded.error);
                 result->image = std::move(decoded.image);
-            else
-                result->decodeError = decoded.error;
+            } else {
+                result->bytes = std::move(read.data);
+            }
+            result->ok = true;
         },
         [self, request, result, decode, startTime] {
             VL_HTTPRequestProcessor* p = self.get();
             if (!p) return; // the scene went: no answer
+            std::shared_ptr<plat::Texture> texture;
+            if (result->ok && decode) {
+                texture = plat::Texture::fromImage(*result->image, plat::redactSecrets(request->Url));
+                if (!texture) {
+                    result->ok = false;
+                    result->error = "the cached picture makes no texture";
+                }
+            }
             if (!result->ok) {
-                // The file vanished or cannot be read: a failure, never an empty success.
+                // Unreadable, damaged, or never read: a failure, never an empty success.
                 const std::string error = std::string(kCacheReadError) + ": " + result->error;
                 p->logFailure(0, error, request->Url);
                 p->deliver(request, VL_HTTPResponse(0, p->now() - startTime, std::nullopt, error, false,
                                                     request->Aborted(), request, false, nullptr));
                 return;
             }
-            std::shared_ptr<plat::Texture> texture;
             std::optional<Bytes> data;
-            if (decode) {
-                if (result->image)
-                    texture = plat::Texture::fromImage(*result->image, plat::redactSecrets(request->Url));
-                if (!texture)
-                    plat::logErrorF("Cannot decode the cached image of {}: {}",
-                                    plat::redactSecrets(request->Url),
-                                    result->decodeError.empty() ? "empty picture" : result->decodeError);
-            } else {
-                data = std::move(result->bytes);
-            }
+            if (!decode) data = std::move(result->bytes);
             // The abort flag is reported as it stands, so that a cancelled request never looks live.
             p->deliver(request,
                        VL_HTTPResponse(200, p->now() - startTime, std::move(data), std::nullopt, false,
