@@ -120,7 +120,6 @@ TEST(MapSceneCache, ACacheFileThatCannotBeReadIsAFailedRequestAnsweredOnce) {
     vtest::LogCapture log;
     vtest::SceneHarness h;
     vtest::MapSceneRun run(h, vtest::MapSceneRun::closedHost());
-    h.step(); // the layer knows its address once started; the first tile comes a frame later
     ImageryProvider* layer = KaltoImageryProviderSwitcher::registered()->currentProvider.get();
     ASSERT_NE(layer, nullptr);
     const std::string unreadable = layer->getTileDataUrl(GoogleTile(0, 0, 1));

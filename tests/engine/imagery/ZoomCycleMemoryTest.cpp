@@ -50,6 +50,7 @@ TEST(ZoomCycles, TexturesMeshesPooledTilesAndHeapReturnToTheirSteadyState) {
     vtest::TempDataFolder folder;
     vtest::LoopbackTileServer::Options options;
     options.terrainContentType = "application/octet-stream";
+    options.keepRecords = false; // the server's own log would grow the heap
     vtest::LoopbackTileServer server(options);
     vtest::SceneHarness h;
     vtest::MapSceneRun run(h, server.baseUrl());

@@ -29,6 +29,9 @@ MapSceneRun::MapSceneRun(SceneHarness& h, const std::string& tileHost, int width
     h.world().screen().height = height;
     h.world().loadScene(vallora::kMapScene);
     camera = h.world().findObjectOfType<KaltoEarthCamera>();
+    // The first frame starts the scene: the camera restores its last view, the layers learn their
+    // addresses. The starter tile comes a frame later.
+    frame();
 }
 
 MapSceneRun::~MapSceneRun() {

@@ -5,7 +5,8 @@
 // come back when the run ends.
 //
 // Frames wait for the workers and the network in between, as a real frame (far longer than a test
-// frame) would.
+// frame) would. The constructor runs the scene's first frame, after which the camera may be moved;
+// no tile has asked for anything yet.
 #include "platform/net/HostSettings.h"
 #include "tests/support/SceneHarness.h"
 

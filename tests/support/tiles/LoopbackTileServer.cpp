@@ -51,7 +51,9 @@ LoopbackTileServer::LoopbackTileServer() : LoopbackTileServer(Options{}) {}
 
 LoopbackTileServer::LoopbackTileServer(Options options)
     : options_(std::move(options)), state_(std::make_shared<State>()),
-      http_(LoopbackHttpServer::Options{.maxRequests = options_.maxRequests, .threads = options_.threads}) {
+      http_(LoopbackHttpServer::Options{.maxRequests = options_.maxRequests,
+                                        .threads = options_.threads,
+                                        .keepRecords = options_.keepRecords}) {
     for (const Route& r : kRoutes)
         http_.route("GET", std::string(r.prefix) + "*", [this, r](const HttpRequestRecord& rec) {
             std::string_view tail(rec.path);

@@ -39,6 +39,7 @@ public:
         int threads = 48; // more than the client may run at once, so the client's limit shows
         int terrainSize = 65;
         std::string terrainContentType = "image/tiff";
+        bool keepRecords = true; // see LoopbackHttpServer::Options
     };
 
     LoopbackTileServer();
