@@ -58,6 +58,7 @@ struct CacheRead {
     std::string error = "the read did not run"; // the job failed before its work
     Bytes bytes;
     std::optional<plat::Image> image; // decode requests
+    std::string decodeError;
 };
 
 } // namespace
@@ -148,6 +149,7 @@ plat::Routine VL_HTTPRequestProcessor::requestRoutine(VL_HTTPRequestPtr request)
     out.method = method;
     out.url = request->Url;
     out.decodeAsTexture = decode;
+    out.decodeLimits = request->decodeLimits;
     out.timeoutSeconds = request->TimeoutLength;
     if (request->Headers)
         for (const auto& [name, value] : *request->Headers)
@@ -238,50 +240,53 @@ void VL_HTTPRequestProcessor::readFromCache(const VL_HTTPRequestPtr& request, co
     auto result = std::make_shared<CacheRead>();
     plat::Handle<VL_HTTPRequestProcessor> self(this);
     SimpleBackgroundJob::run(
-        [result, file, decode] {
+        [result, file, decode, limits = request->decodeLimits] {
             auto read = plat::readFile(file);
             if (!read) {
                 result->error = read.error;
                 return;
             }
-            // Empty answers are never cached, so an empty file, or one that holds no picture where a
-            // picture was cached, is damaged: it goes, so that the next request downloads again.
-            auto drop = [&](std::string why) {
-                result->error = std::move(why);
+            // Empty answers are never cached: an empty file is damaged, and goes, so that the next
+            // request downloads again.
+            if (read.data.empty()) {
+                result->error = "\"" + file + "\" is empty";
                 std::error_code ec;
                 fs::remove(file, ec);
-            };
-            if (read.data.empty()) return drop("\"" + file + "\" is empty");
-            if (decode) {
-                auto decoded = decodeAnswerImage(read.data, file);
-                if (!decoded) return drop(decoded.error);
-                result->image = std::move(decoded.image);
-            } else {
-                result->bytes = std::move(read.data);
+                return;
             }
             result->ok = true;
+            if (!decode) {
+                result->bytes = std::move(read.data);
+                return;
+            }
+            if (auto decoded = decodeAnswerImage(read.data, file, limits))
+                result->image = std::move(decoded.image);
+            else
+                result->decodeError = decoded.error;
         },
         [self, request, result, decode, startTime] {
             VL_HTTPRequestProcessor* p = self.get();
             if (!p) return; // the scene went: no answer
-            std::shared_ptr<plat::Texture> texture;
-            if (result->ok && decode) {
-                texture = plat::Texture::fromImage(*result->image, plat::redactSecrets(request->Url));
-                if (!texture) {
-                    result->ok = false;
-                    result->error = "the cached picture makes no texture";
-                }
-            }
             if (!result->ok) {
-                // Unreadable, damaged, or never read: a failure, never an empty success.
+                // Unreadable, empty, or never read: a failure, never an empty success.
                 const std::string error = std::string(kCacheReadError) + ": " + result->error;
                 p->logFailure(0, error, request->Url);
                 p->deliver(request, VL_HTTPResponse(0, p->now() - startTime, std::nullopt, error, false,
                                                     request->Aborted(), request, false, nullptr));
                 return;
             }
+            std::shared_ptr<plat::Texture> texture;
             std::optional<Bytes> data;
-            if (!decode) data = std::move(result->bytes);
+            if (decode) {
+                if (result->image)
+                    texture = plat::Texture::fromImage(*result->image, plat::redactSecrets(request->Url));
+                if (!texture)
+                    plat::logErrorF("Cannot decode the cached image of {}: {}",
+                                    plat::redactSecrets(request->Url),
+                                    result->decodeError.empty() ? "empty picture" : result->decodeError);
+            } else {
+                data = std::move(result->bytes);
+            }
             // The abort flag is reported as it stands, so that a cancelled request never looks live.
             p->deliver(request,
                        VL_HTTPResponse(200, p->now() - startTime, std::move(data), std::nullopt, false,

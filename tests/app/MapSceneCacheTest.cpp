@@ -1,6 +1,6 @@
 // The "Map" scene's image cache, as users run it: tiles downloaded in one run are written to the
 // data folder's "cache/" and shown from it in the next run with the host gone; a cache file that
-// cannot be read or decoded is a failed request, answered once.
+// cannot be read is a failed request, answered once.
 #include "app/VL_LogService.h"
 #include "engine/imagery/ImageryDisplay.h"
 #include "engine/imagery/KaltoImageryProviderSwitcher.h"
@@ -112,9 +112,9 @@ TEST(MapSceneCache, TilesAreCachedAndShownFromTheCacheWithTheHostGone) {
     EXPECT_EQ(RequestProcessor::Instance()->runningTerrainRequest, 0);
 }
 
-// A cache file that cannot be read (larger than the reader takes) and one that is no picture: each
-// request is answered once, as a failure (the tile shows the error image); the undecodable file is
-// dropped so that the next run downloads the tile again.
+// A cache file that cannot be read (larger than the reader takes) and an empty one: each request is
+// answered once, as a failure (the tile shows the error image); the empty file is dropped so that
+// the next run downloads the tile again.
 TEST(MapSceneCache, ACacheFileThatCannotBeReadIsAFailedRequestAnsweredOnce) {
     vtest::TempDataFolder data;
     vtest::LogCapture log;
@@ -123,25 +123,37 @@ TEST(MapSceneCache, ACacheFileThatCannotBeReadIsAFailedRequestAnsweredOnce) {
     ImageryProvider* layer = KaltoImageryProviderSwitcher::registered()->currentProvider.get();
     ASSERT_NE(layer, nullptr);
     const std::string unreadable = layer->getTileDataUrl(GoogleTile(0, 0, 1));
-    const std::string garbage = layer->getTileDataUrl(GoogleTile(1, 0, 1));
+    const std::string empty = layer->getTileDataUrl(GoogleTile(1, 0, 1));
     fs::create_directories(data.path() / "cache");
     {
         std::ofstream(cachePathOf(unreadable), std::ios::binary) << "x";
         fs::resize_file(cachePathOf(unreadable), (std::uintmax_t(1) << 30) + 1); // sparse
-        std::ofstream(cachePathOf(garbage), std::ios::binary) << "this is no picture";
+        std::ofstream(cachePathOf(empty), std::ios::binary).flush();
     }
     ASSERT_TRUE(run.pumpUntilLoaded());
     EXPECT_EQ(RequestProcessor::Instance()->runningImageRequest, 0) << "every request answered once";
     EXPECT_EQ(RequestProcessor::Instance()->runningTerrainRequest, 0);
     const std::string logs = VL_LogService::Instance()->getLogs();
-    for (const std::string& url : {unreadable, garbage}) {
+    for (const std::string& url : {unreadable, empty}) {
         std::size_t lines = 0;
         for (std::size_t at = logs.find(url); at != std::string::npos; at = logs.find(url, at + 1))
             ++lines;
         EXPECT_EQ(lines, 1u) << url << "\n" << logs;
+        const std::size_t at = logs.find(url);
+        if (at == std::string::npos) continue;
+        const std::size_t lineStart = logs.rfind('\n', at);
+        const std::string line = logs.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
+                                             at - (lineStart == std::string::npos ? 0 : lineStart + 1));
+        EXPECT_EQ(line.rfind("0 - VL_HTTPRequest Cache read failed: ", 0), 0u) << line;
     }
-    EXPECT_NE(logs.find("0 - VL_HTTPRequest Cache read failed"), std::string::npos) << logs;
-    EXPECT_FALSE(fs::exists(cachePathOf(garbage)));
+    for (TileSubDiv* t : run.liveTiles())
+        if (t->tileCoord->z == 1 && t->tileCoord->y == 0) {
+            ImageryDisplay* d = t->tileInfo->imageryDisplay;
+            ASSERT_TRUE(d->ownsMainTexture()) << t->tileCoord->ToString();
+            EXPECT_EQ(d->mainTexture()->width(), 8) << "the scene's error image";
+        }
+    EXPECT_TRUE(fs::exists(cachePathOf(unreadable)));
+    EXPECT_FALSE(fs::exists(cachePathOf(empty)));
 }
 
 } // namespace
