@@ -1,9 +1,9 @@
 #include "platform/net/HostSettings.h"
 #include "platform/net/Redact.h"
 #include "platform/storage/Files.h"
-#include "tests/support/Fifo.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 
 #include <gtest/gtest.h>
 

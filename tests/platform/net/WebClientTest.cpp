@@ -1,9 +1,9 @@
 // WebRequest and WebClient through the real libcurl path against the loopback server.
 #include "platform/net/WebClient.h"
 #include "platform/core/Core.h"
-#include "tests/support/Fifo.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 #include "tests/support/net/LoopbackHttpServer.h"
 #include "tests/support/net/Pump.h"
 #include "tests/support/net/TestCertificates.h"

@@ -1,9 +1,9 @@
 // WebSocketClient against the loopback websocket server, plain and TLS.
 #include "platform/net/WebSocketClient.h"
 #include "platform/core/Core.h"
-#include "tests/support/Fifo.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 #include "tests/support/net/LoopbackWebSocketServer.h"
 #include "tests/support/net/Pump.h"
 #include "tests/support/net/TestCertificates.h"

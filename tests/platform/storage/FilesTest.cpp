@@ -1,6 +1,6 @@
 #include "platform/storage/Files.h"
-#include "tests/support/Fifo.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 
 #include <gtest/gtest.h>
 

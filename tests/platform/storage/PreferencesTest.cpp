@@ -2,9 +2,9 @@
 
 #include "platform/core/Core.h"
 #include "platform/storage/DataFolder.h"
-#include "tests/support/Fifo.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
