@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <csignal>
 #include <dirent.h>
+#include <fstream>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
+#include <sstream>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,29 +26,49 @@ bool sameNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-int portOf(const sockaddr_storage& a) {
-    if (a.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(a).sin_port);
-    if (a.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(a).sin6_port);
-    return -1;
+// The inode of the TCP socket between `localPort` and `remotePort`, from the kernel's socket tables.
+std::optional<unsigned long> socketInode(int localPort, int remotePort) {
+    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line); // the column names
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+            unsigned long inode = 0;
+            if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                  timeout >> inode))
+                continue;
+            auto port = [](const std::string& address) {
+                const auto colon = address.rfind(':');
+                return colon == std::string::npos ? -1 : std::stoi(address.substr(colon + 1), nullptr, 16);
+            };
+            if (port(local) == localPort && port(remote) == remotePort && inode != 0) return inode;
+        }
+    }
+    return std::nullopt;
 }
 
 // Finds the server side of the connection from `remotePort` and resets it: SO_LINGER 0 and the
 // last close of the socket send an RST. The descriptor number is kept alive on an unconnected
 // socket, so the server library's later writes fail and its own close stays harmless.
+//
+// The descriptor is found by name (readlink of /proc/self/fd), never by calls on descriptors: the
+// process's other descriptors belong to other threads (the client under test among them).
 bool resetConnection(int localPort, int remotePort) {
+    const std::optional<unsigned long> inode = socketInode(localPort, remotePort);
+    if (!inode) return false;
+    const std::string wanted = "socket:[" + std::to_string(*inode) + "]";
     DIR* dir = opendir("/proc/self/fd");
     if (!dir) return false;
     int found = -1;
     while (dirent* e = readdir(dir)) {
-        int fd = std::atoi(e->d_name);
+        const int fd = std::atoi(e->d_name);
         if (fd <= 2) continue;
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t ll = sizeof local, pl = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0) continue;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0) continue;
-        if (portOf(local) == localPort && portOf(peer) == remotePort) {
+        char target[64];
+        const std::string link = std::string("/proc/self/fd/") + e->d_name;
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof target);
+        if (n > 0 && std::string_view(target, static_cast<std::size_t>(n)) == wanted) {
             found = fd;
             break;
         }
