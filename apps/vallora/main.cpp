@@ -5,6 +5,7 @@
 #include "apps/vallora/CommandLine.h"
 
 #include "platform/core/Core.h"
+#include "platform/core/Shutdown.h"
 #include "platform/render/AppWindow.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/storage/DataFolder.h"
@@ -37,7 +38,13 @@ int main(int argc, char** argv) {
     // Before anything writes: saves that a crash or a kill cut short left temporary files.
     plat::removeInterruptedSaves();
 
+    // Ctrl-C and a session's end quit like closing the window.
+    plat::installQuitSignalHandlers();
+
     plat::World world;
+    // Every way out from here on takes the program's shutdown before the world goes; the normal end
+    // below takes it while the render target is still attached.
+    plat::ShutdownOnExit quitPath(world);
     plat::Preferences::attachTo(world);
     vallora::registerMapScene();
     world.loadScene(vallora::kMapScene);
@@ -85,7 +92,7 @@ int main(int argc, char** argv) {
     }
     if (code == 0 && !run.screenshot.empty())
         plat::logInfoF("Screenshot written to {}", run.screenshot.string());
-    if (!world.quitRequested()) world.quit();
+    plat::Shutdown::run(world);
     target->detach();
     plat::Preferences::detach();
     return code;

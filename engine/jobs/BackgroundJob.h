@@ -2,7 +2,13 @@
 // Work that would stall a frame runs on the thread pool; its callback comes back on the main thread.
 // A job is submitted once (executeAsync) and lives until its callback has run. The callback runs
 // exactly once, also when the work threw or could not run at all (no background-job processor or
-// callback caller in the scene); workFailed() tells it so.
+// callback caller in the scene); workFailed() tells it so. Jobs submitted once the program's
+// shutdown has begun fail that way too: their work never runs, their callbacks run with the
+// shutdown's last completions (on the main thread, before the world goes).
+//
+// Whatever the work captures must be values or shared_ptrs to data nobody changes meanwhile, never
+// a component, a scene object or a Handle: it runs on a pool thread. The callback runs on the main
+// thread and may capture Handles.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -28,6 +34,13 @@ public:
     virtual void sendCallback() = 0;
 
 private:
+    friend class SorvinBackgroundJobsProcessor;
+    void runWork();
+    // Marks the job done and queues its callback for the main thread, taking the caller's reference.
+    static void finish(std::shared_ptr<BackgroundJob> job);
+    // Marks the job failed without running its work and queues its callback for the main thread.
+    void refuse();
+
     std::atomic<bool> _isDone{false};
     std::atomic<bool> workFailed_{false};
 };

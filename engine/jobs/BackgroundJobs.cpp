@@ -79,7 +79,7 @@ void BackgroundJob::executeAsync() {
     SorvinBackgroundJobsProcessor::enqueueBackgroundJob(shared_from_this());
 }
 
-void BackgroundJob::execute() {
+void BackgroundJob::runWork() {
     try {
         executeWork();
     } catch (const std::exception& e) {
@@ -89,8 +89,26 @@ void BackgroundJob::execute() {
         workFailed_.store(true);
         plat::logError("Background job failed with an unknown exception");
     }
-    SorvinBackgroundJobsCallbackCaller::enqueueJob(shared_from_this());
-    _isDone.store(true);
+}
+
+void BackgroundJob::finish(BackgroundJobPtr job) {
+    // The caller's reference moves into the queue, and the job is marked done under the queue's
+    // lock: the callback caller cannot take the job before the worker lets go of it, so the job
+    // (and what its callback captured) is never destroyed on a worker thread.
+    SorvinBackgroundJobsCallbackCaller::Queue& q = done();
+    std::lock_guard lock(q.mutex);
+    job->_isDone.store(true);
+    q.jobs.push_back(std::move(job));
+}
+
+void BackgroundJob::execute() {
+    runWork();
+    finish(shared_from_this());
+}
+
+void BackgroundJob::refuse() {
+    workFailed_.store(true);
+    finish(shared_from_this());
 }
 
 void BackgroundJob::failWithoutWork() {
@@ -119,8 +137,17 @@ bool SorvinBackgroundJobsProcessor::present() {
 }
 
 void SorvinBackgroundJobsProcessor::awake() {
-    std::lock_guard lock(gInstances);
-    ++gProcessorsPresent;
+    {
+        std::lock_guard lock(gInstances);
+        ++gProcessorsPresent;
+    }
+    // Jobs accepted before the quit still run: the cache files they write are not lost.
+    shutdownStep_ = plat::Shutdown::add(plat::ShutdownStage::StopAcceptingWork, "background jobs",
+                                        [self = plat::Handle<SorvinBackgroundJobsProcessor>(this)] {
+                                            if (SorvinBackgroundJobsProcessor* p = self.get())
+                                                p->processJobs();
+                                            return std::size_t{0};
+                                        });
 }
 
 void SorvinBackgroundJobsProcessor::start() {
@@ -129,6 +156,7 @@ void SorvinBackgroundJobsProcessor::start() {
 }
 
 void SorvinBackgroundJobsProcessor::onDestroy() {
+    plat::Shutdown::remove(shutdownStep_);
     std::lock_guard lock(gInstances);
     --gProcessorsPresent;
     if (gProcessor == this) gProcessor = nullptr;
@@ -136,6 +164,11 @@ void SorvinBackgroundJobsProcessor::onDestroy() {
 
 void SorvinBackgroundJobsProcessor::enqueueBackgroundJob(BackgroundJobPtr job) {
     if (!job) return;
+    if (plat::Shutdown::started()) {
+        plat::logDebug("Background job refused: the program is quitting");
+        job->refuse();
+        return;
+    }
     {
         std::lock_guard lock(waiting().mutex);
         waiting().jobs.push_back(std::move(job));
@@ -155,8 +188,15 @@ void SorvinBackgroundJobsProcessor::processJobs() {
         return;
     }
     plat::ThreadPool& pool = pool_ ? *pool_ : plat::ThreadPool::shared();
-    for (auto& job : batch)
-        if (job) pool.submit([job] { job->execute(); });
+    for (auto& job : batch) {
+        if (!job) continue;
+        const bool queued = pool.submit([job]() mutable {
+            BackgroundJobPtr own = std::move(job); // the pool's copy of the work holds none now
+            own->runWork();
+            BackgroundJob::finish(std::move(own));
+        });
+        if (!queued) job->refuse(); // the program quits: the callback still runs, as failed
+    }
 }
 
 // ------------------------------------------------------------ callback caller
@@ -167,11 +207,29 @@ SorvinBackgroundJobsCallbackCaller* SorvinBackgroundJobsCallbackCaller::Instance
 }
 
 void SorvinBackgroundJobsCallbackCaller::awake() {
-    std::lock_guard lock(gInstances);
-    gCaller = this;
+    {
+        std::lock_guard lock(gInstances);
+        gCaller = this;
+    }
+    shutdownStep_ =
+        plat::Shutdown::add(plat::ShutdownStage::LastCompletions, "background job callbacks",
+                            [self = plat::Handle<SorvinBackgroundJobsCallbackCaller>(this)]() -> std::size_t {
+                                SorvinBackgroundJobsCallbackCaller* caller = self.get();
+                                if (!caller) return 0;
+                                try {
+                                    return caller->runCallbacks();
+                                } catch (const std::exception& e) {
+                                    // The jobs after it wait for the next round.
+                                    plat::logErrorF("Background job callback threw: {}", e.what());
+                                } catch (...) {
+                                    plat::logError("Background job callback threw an unknown exception");
+                                }
+                                return 1;
+                            });
 }
 
 void SorvinBackgroundJobsCallbackCaller::onDestroy() {
+    plat::Shutdown::remove(shutdownStep_);
     std::lock_guard lock(gInstances);
     if (gCaller == this) gCaller = nullptr;
 }
@@ -186,15 +244,17 @@ std::size_t SorvinBackgroundJobsCallbackCaller::doneCount() {
     return done().jobs.size();
 }
 
-void SorvinBackgroundJobsCallbackCaller::runCallbacks() {
+std::size_t SorvinBackgroundJobsCallbackCaller::runCallbacks() {
     std::deque<BackgroundJobPtr> batch;
     {
         std::lock_guard lock(done().mutex);
         batch.swap(done().jobs);
     }
+    std::size_t ran = 0;
     while (!batch.empty()) {
         BackgroundJobPtr job = std::move(batch.front());
         batch.pop_front();
+        ++ran;
         try {
             job->sendCallback();
         } catch (...) {
@@ -206,4 +266,5 @@ void SorvinBackgroundJobsCallbackCaller::runCallbacks() {
             throw; // logged by the frame loop
         }
     }
+    return ran;
 }

@@ -4,6 +4,7 @@
 // jobs; when one throws, the rest run next frame.
 #include "engine/jobs/BackgroundJob.h"
 #include "platform/core/Component.h"
+#include "platform/core/Shutdown.h"
 
 #include <deque>
 #include <memory>
@@ -13,11 +14,13 @@ class SorvinBackgroundJobsCallbackCaller : public plat::Component {
 public:
     static SorvinBackgroundJobsCallbackCaller* Instance();
 
-    // From pool threads: queues a finished job on the current caller. Jobs that finish while no
-    // caller exists are kept until one is created.
+    // Any thread (pool threads): queues a finished job on the current caller. Jobs that finish while
+    // no caller exists are kept until one is created.
     static void enqueueJob(BackgroundJobPtr job);
-    // Runs the callbacks of the jobs finished so far.
-    void runCallbacks();
+    // Runs the callbacks of the jobs finished so far; returns how many ran. Also run by the program's
+    // shutdown (its last completions) while the caller exists.
+    std::size_t runCallbacks();
+    // Any thread.
     static std::size_t doneCount();
     // Whether the current scenes hold a callback caller.
     static bool present() { return Instance() != nullptr; }
@@ -31,4 +34,7 @@ protected:
     void awake() override;
     void update() override { runCallbacks(); }
     void onDestroy() override;
+
+private:
+    plat::Shutdown::StepId shutdownStep_ = 0;
 };

@@ -7,8 +7,12 @@
 // (logged as an error): their work does not run and their callbacks run then, once, with
 // workFailed(). The processor itself fails its jobs the same way while the scene holds no callback
 // caller, whose absence would keep their callbacks from ever running.
+//
+// At the program's quit (ShutdownStage::StopAcceptingWork) the jobs still waiting go to the pool,
+// so that the files they write land before the world goes; jobs submitted after that fail.
 #include "engine/jobs/BackgroundJob.h"
 #include "platform/core/Component.h"
+#include "platform/core/Shutdown.h"
 
 namespace plat {
 class ThreadPool;
@@ -24,6 +28,7 @@ public:
     void processJobs();
     // The pool used (the shared one by default; tests give a small one).
     void setThreadPool(plat::ThreadPool* pool) { pool_ = pool; }
+    // Any thread.
     static std::size_t waitingCount();
     // Whether the current scenes hold a processor (from its creation on, started or not).
     static bool present();
@@ -36,4 +41,5 @@ protected:
 
 private:
     plat::ThreadPool* pool_ = nullptr;
+    plat::Shutdown::StepId shutdownStep_ = 0;
 };

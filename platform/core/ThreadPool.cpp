@@ -9,24 +9,36 @@ namespace plat {
 ThreadPool::ThreadPool(unsigned threads) {
     if (threads == 0) threads = std::max(2u, std::thread::hardware_concurrency());
     workers_.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+    for (unsigned i = 0; i < threads; ++i)
+        workers_.emplace_back([this] { run(); });
+    shutdownStep_ = Shutdown::add(ShutdownStage::WaitForWorkers, "thread pool", [this] {
+        waitIdle();
+        return std::size_t{0};
+    });
 }
 
 ThreadPool::~ThreadPool() {
+    Shutdown::remove(shutdownStep_);
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     cv_.notify_all();
-    for (auto& t : workers_) t.join();
+    for (auto& t : workers_)
+        t.join();
 }
 
-void ThreadPool::submit(std::function<void()> work) {
+bool ThreadPool::submit(std::function<void()> work) {
+    if (Shutdown::reached(ShutdownStage::LastCompletions)) {
+        logDebug("Worker job dropped: the program is quitting");
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(work));
     }
     cv_.notify_one();
+    return true;
 }
 
 void ThreadPool::waitIdle() {

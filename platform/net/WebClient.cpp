@@ -1,6 +1,7 @@
 #include "platform/net/WebClient.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Shutdown.h"
 #include "platform/core/World.h"
 #include "platform/net/HostSettings.h"
 #include "platform/net/Redact.h"
@@ -408,9 +409,17 @@ WebClient::WebClient(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
     impl_->multi = curl_multi_init();
     impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+    abortStep_ = Shutdown::add(ShutdownStage::AbortWebRequests, "web requests", [this] {
+        abortAllForShutdown();
+        return std::size_t{0};
+    });
+    completionStep_ = Shutdown::add(ShutdownStage::LastCompletions, "web request callbacks",
+                                    [this] { return deliverForShutdown(); });
 }
 
 WebClient::~WebClient() {
+    Shutdown::remove(abortStep_);
+    Shutdown::remove(completionStep_);
     detach();
     {
         std::lock_guard lock(impl_->mutex);
@@ -439,6 +448,8 @@ std::shared_ptr<WebRequest> WebClient::send(std::shared_ptr<WebRequest> request)
         return request;
     }
     WebRequest& r = *request;
+    // While the program quits nothing new goes out: the request ends as aborted at the next poll.
+    if (Shutdown::started()) r.abortRequested_ = true;
     r.state_ = WebRequest::State::Sent;
     r.client_ = this;
     inFlight_[r.id()] = request;
@@ -524,6 +535,31 @@ std::size_t WebClient::poll() {
         }
     }
     return delivered;
+}
+
+void WebClient::abortAllForShutdown() {
+    std::vector<std::shared_ptr<WebRequest>> running;
+    running.reserve(inFlight_.size());
+    for (const auto& [id, r] : inFlight_)
+        running.push_back(r);
+    for (const auto& r : running)
+        r->abort();
+    // No frame runs again: the shutdown delivers what is left.
+    detach();
+}
+
+std::size_t WebClient::deliverForShutdown() {
+    std::size_t delivered = poll();
+    if (inFlight_.empty()) return delivered;
+    // Every request left was aborted: it ends now, without waiting for the network thread to
+    // confirm. What that thread still reports for it finds no request and is dropped.
+    for (const auto& [id, r] : inFlight_) {
+        Outcome o;
+        o.id = id;
+        o.result = WebRequest::Result::Aborted;
+        impl_->complete(std::move(o));
+    }
+    return delivered + poll();
 }
 
 void WebClient::attachTo(World& world) {

@@ -28,7 +28,9 @@ public:
 
     WebClient();
     explicit WebClient(Options options);
-    // Stops the network thread; requests still running end without a callback.
+    // Stops the network thread; requests still running end without a callback. At the program's
+    // quit the shutdown aborts the requests in flight (ShutdownStage::AbortWebRequests) and runs
+    // their callbacks (ShutdownStage::LastCompletions) before the world goes.
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;
@@ -37,7 +39,8 @@ public:
     static WebClient& shared();
 
     // Starts the exchange; returns the request. A request is sent once: sending it again, or from
-    // another thread than the main one, is refused with an error line. Main thread.
+    // another thread than the main one, is refused with an error line. Once the program's shutdown
+    // has begun, the request does not go out and completes as aborted. Main thread.
     std::shared_ptr<WebRequest> send(std::shared_ptr<WebRequest> request);
 
     // Delivers the completions that arrived: updates each request and runs its callback. Returns
@@ -61,6 +64,9 @@ private:
     struct Impl;
 
     void abort(WebRequest& request);
+    // The program's shutdown: aborts every request in flight, then delivers them.
+    void abortAllForShutdown();
+    std::size_t deliverForShutdown();
 
     std::unique_ptr<Impl> impl_; // the network thread and the queues
 
@@ -68,6 +74,7 @@ private:
     std::unordered_map<std::uint64_t, std::shared_ptr<WebRequest>> inFlight_;
     World* world_ = nullptr;
     std::uint64_t hookId_ = 0;
+    std::uint64_t abortStep_ = 0, completionStep_ = 0;
 };
 
 } // namespace plat

@@ -2,6 +2,7 @@
 #include "platform/net/WebSocketClient.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Shutdown.h"
 #include "platform/core/World.h"
 #include "platform/net/Redact.h"
 #include "platform/storage/Files.h"
@@ -354,9 +355,14 @@ WebSocketClient::WebSocketClient() : WebSocketClient(Options{}) {}
 
 WebSocketClient::WebSocketClient(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->options = std::move(options);
+    shutdownStep_ = Shutdown::add(ShutdownStage::StopWebSockets, "websocket", [this] {
+        stopForShutdown();
+        return std::size_t{0};
+    });
 }
 
 WebSocketClient::~WebSocketClient() {
+    Shutdown::remove(shutdownStep_);
     detach();
     impl_->stop();
 }
@@ -364,6 +370,10 @@ WebSocketClient::~WebSocketClient() {
 bool WebSocketClient::connect(const std::string& url) {
     if (state_ != State::Closed) {
         lastError_ = "Already connected or connecting";
+        return false;
+    }
+    if (Shutdown::started()) {
+        lastError_ = "The app is quitting";
         return false;
     }
     std::string why;
@@ -469,6 +479,18 @@ std::size_t WebSocketClient::poll() {
         }
     }
     return n;
+}
+
+void WebSocketClient::stopForShutdown() {
+    detach();
+    impl_->stop();
+    // Whatever the thread queued stays unseen: its generation is over.
+    ++impl_->generation;
+    {
+        std::lock_guard lock(impl_->queue->mutex);
+        impl_->queue->events.clear();
+    }
+    state_ = State::Closed;
 }
 
 void WebSocketClient::attachTo(World& world) {

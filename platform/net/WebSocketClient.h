@@ -3,7 +3,12 @@
 // Everything it reports (opened, text messages, closed, errors) waits in a queue that poll()
 // drains on the main thread, once per frame (attachTo does that from the frame loop); the
 // handlers run there, in arrival order. The state and the last error are plain values, read on
-// the main thread; nothing throws.
+// the main thread; nothing throws. The client is main-thread only; the queue between the
+// network thread and poll() is the part that is safe from any thread.
+//
+// At the program's quit (ShutdownStage::StopWebSockets) the connection is dropped, the thread
+// joined, the client detached from its world and the queued events discarded: no handler runs
+// after that, and connect() is refused from the start of the shutdown on.
 //
 // "wss://" checks the server's certificate against the system store (plus Options::caFile) and
 // its host name, always.
@@ -79,8 +84,11 @@ private:
     State state_ = State::Closed;
     std::string lastError_;
     int closeCode_ = 0;
+    void stopForShutdown();
+
     World* world_ = nullptr;
     std::uint64_t hookId_ = 0;
+    std::uint64_t shutdownStep_ = 0;
 };
 
 } // namespace plat

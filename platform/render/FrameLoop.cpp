@@ -1,6 +1,7 @@
 #include "platform/render/FrameLoop.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Shutdown.h"
 #include "platform/core/World.h"
 
 namespace plat {
@@ -12,7 +13,7 @@ int runFrameLoop(World& world, const RunOptions& options, FrameLoopHost& host, c
     for (int frame = 0; options.frames <= 0 || frame < options.frames; ++frame) {
         // Read every frame: a scene may set a new target while the loop runs.
         const double now = pacer.beginFrame(world.time().targetFrameRate);
-        if (!host.pollEvents()) {
+        if (!host.pollEvents() || quitSignalReceived()) {
             world.quit();
             break;
         }

@@ -30,7 +30,8 @@ public:
     virtual void paused() {}
 };
 
-// Runs frames until options.frames are done, the world quits or the host closes; returns 0, or 1
+// Runs frames until options.frames are done, the world quits, the host closes or a quit signal came
+// (the last two quit the world); the caller then takes the program's shutdown. Returns 0, or 1
 // when the screenshot could not be written. The screenshot of a run of options.frames frames is the
 // last frame, read before it is presented.
 int runFrameLoop(World& world, const RunOptions& options, FrameLoopHost& host, const Clock& clock,

@@ -1,6 +1,7 @@
 #include "platform/render/HeadlessTarget.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Shutdown.h"
 #include "platform/core/World.h"
 
 #include <epoxy/egl.h>
@@ -184,6 +185,7 @@ int HeadlessTarget::run(World& world, const RunOptions& options) {
     if (world_ != &world) attach(world);
     const float dt = options.fixedDeltaTime > 0.f ? options.fixedDeltaTime : 1.f / 60.f;
     for (int frame = 0; options.frames <= 0 || frame < options.frames; ++frame) {
+        if (quitSignalReceived()) world.quit();
         if (world.quitRequested()) break;
         world.step(dt);
         makeCurrent(); // a UI pass may have switched contexts

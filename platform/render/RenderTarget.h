@@ -36,8 +36,9 @@ public:
     // Writes the last frame as PNG; false with `error` set when that fails.
     bool saveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
 
-    // Runs frames until options.frames are done, the world quits or the window closes; returns the
-    // process exit code (0, or 1 when the screenshot could not be written).
+    // Runs frames until options.frames are done, the world quits, the window closes or a quit signal
+    // came (see installQuitSignalHandlers); returns the process exit code (0, or 1 when the
+    // screenshot could not be written). The caller then takes Shutdown::run before the world goes.
     virtual int run(World& world, const RunOptions& options) = 0;
 
 protected:

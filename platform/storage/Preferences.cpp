@@ -1,6 +1,7 @@
 #include "platform/storage/Preferences.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Shutdown.h"
 #include "platform/core/World.h"
 #include "platform/storage/DataFolder.h"
 
@@ -55,9 +56,19 @@ struct Store {
     std::optional<Attachment> attached;
 };
 
+void flushIfDirty();
+
 // Never destroyed: worlds and threads may still use the store during static destruction.
 Store& store() {
-    static Store* s = new Store;
+    static Store* s = [] {
+        auto* created = new Store;
+        // The program's quit writes what its last completions changed.
+        Shutdown::add(ShutdownStage::FlushFiles, "stored preferences", [] {
+            flushIfDirty();
+            return std::size_t{0};
+        });
+        return created;
+    }();
     return *s;
 }
 

@@ -4,7 +4,8 @@
 //
 // Reads and writes cost no I/O: the file is read on first use, and written by save(), and, once the
 // store is attached to a world, when the app pauses or quits and every kFlushIntervalSeconds of real
-// time while there are unsaved changes. The file is replaced atomically, so a crash leaves the previous
+// time while there are unsaved changes, and last at the program's quit, after every other completion
+// (ShutdownStage::FlushFiles). The file is replaced atomically, so a crash leaves the previous
 // complete file. A damaged file is logged and read as an empty store (its readable entries kept);
 // the damaged file itself is first kept beside it as "prefs.json.damaged" (one copy, the latest),
 // so the next save loses nothing for good. A file that is not a regular file or is larger than
