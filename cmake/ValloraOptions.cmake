@@ -14,6 +14,8 @@ if(VALLORA_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 if(VALLORA_SANITIZE_THREAD)
-    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    # -Wno-tsan: GCC warns that ThreadSanitizer does not model std::atomic_thread_fence, which
+    # Boost.Asio's handler invocation uses; our own code uses no fences.
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
     add_link_options(-fsanitize=thread)
 endif()

@@ -14,7 +14,7 @@ build=build/release
 # Every option is set, the same as scripts/test.sh's optimised pass, so the two commands share this
 # tree in either order (a value cached by one never changes what the other builds or runs). Only the
 # program and the sample tool are built here.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_SANITIZE=OFF \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=OFF \
     -DVALLORA_BUILD_TESTS=ON -DVALLORA_BUILD_BENCH=ON
 cmake --build "$build" -j "$(nproc)" --target vallora_app vallora_sample_area_tool
 

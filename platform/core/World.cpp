@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <typeinfo>
 
@@ -20,14 +21,21 @@ TemplateBuilder findTemplateBuilder(const std::string& name);
 
 namespace {
 thread_local World* tCurrent = nullptr;
+// The id is written once, before the flag says it may be read: other threads ask too.
+std::once_flag gMainOnce;
 std::atomic<bool> gMainSet{false};
 std::thread::id gMainThread;
 } // namespace
 
-bool isMainThread() { return !gMainSet.load() || std::this_thread::get_id() == gMainThread; }
+bool isMainThread() {
+    return !gMainSet.load(std::memory_order_acquire) || std::this_thread::get_id() == gMainThread;
+}
 
 World::World() {
-    if (!gMainSet.exchange(true)) gMainThread = std::this_thread::get_id();
+    std::call_once(gMainOnce, [] {
+        gMainThread = std::this_thread::get_id();
+        gMainSet.store(true, std::memory_order_release);
+    });
     input_ = std::make_unique<Input>();
     startRealtime_ = clock().realtimeSeconds();
     auto def = std::make_unique<Scene>("Default");

@@ -222,7 +222,8 @@ T* findObjectOfType(bool includeInactive = false) {
     return World::current().findObjectOfType<T>(includeInactive);
 }
 
-// Whether the caller runs on the thread that created the first world (the main thread).
+// Whether the caller runs on the thread that created the first world (the main thread); true on every
+// thread before the first world exists. Any thread.
 bool isMainThread();
 
 } // namespace plat

@@ -1,6 +1,7 @@
 #pragma once
 // The app's data folder: $XDG_DATA_HOME/vallora (or ~/.local/share/vallora) unless set with
-// --data-dir or by a test. Created when first asked for.
+// --data-dir or by a test. Created when first asked for. Any thread (the stored preferences, which
+// any thread may use, ask for it).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

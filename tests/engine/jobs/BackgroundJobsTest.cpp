@@ -2,13 +2,16 @@
 #include "engine/jobs/SorvinBackgroundJobsCallbackCaller.h"
 #include "engine/jobs/SorvinBackgroundJobsProcessor.h"
 
+#include "platform/core/Shutdown.h"
 #include "platform/core/ThreadPool.h"
 #include "tests/support/SceneHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -156,6 +159,94 @@ TEST_F(JobsTest, ACallbackMaySubmitAJobWithoutDeadlock) {
                              });
     settle(4);
     EXPECT_EQ(stage, 2);
+}
+
+// Destroyed on some thread; says whether that was a worker.
+struct ThreadProbe {
+    std::shared_ptr<std::atomic<int>> offMain = std::make_shared<std::atomic<int>>(0);
+    ThreadProbe() = default;
+    ThreadProbe(const ThreadProbe& o) : offMain(o.offMain) {}
+    ~ThreadProbe() {
+        if (offMain && !plat::isMainThread()) ++*offMain;
+    }
+};
+
+TEST_F(JobsTest, AJobAndWhatItsCallbackCapturedAreNeverDestroyedOnAWorker) {
+    // The callbacks run while workers are still finishing jobs, which is when a worker could be
+    // left holding the last reference.
+    ThreadProbe probe;
+    std::atomic<int> worked{0};
+    int called = 0;
+    constexpr int kJobs = 3000;
+    for (int i = 0; i < kJobs; ++i)
+        SimpleBackgroundJob::run([&worked] { ++worked; }, [probe, &called] { ++called; });
+    h.step(); // hands them to the pool
+    while (called < kJobs) {
+        SorvinBackgroundJobsCallbackCaller::Instance()->runCallbacks();
+        std::this_thread::yield();
+    }
+    pool.waitIdle();
+    EXPECT_EQ(worked.load(), kJobs);
+    EXPECT_EQ(probe.offMain->load(), 0);
+}
+
+TEST_F(JobsTest, AtQuitAcceptedJobsRunAndEveryCallbackRunsBeforeTheWorldGoes) {
+    std::atomic<int> worked{0};
+    struct Seen {
+        int calls = 0;
+        bool failed = false;
+        bool duringCompletions = false;
+    };
+    std::map<std::string, Seen> seen;
+    auto submit = [&](const std::string& name, int sleepMs) {
+        std::shared_ptr<SimpleBackgroundJob> job = std::make_shared<SimpleBackgroundJob>();
+        job->jobAction = [&worked, sleepMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+            ++worked;
+        };
+        job->callbackAction = [&, name, self = std::weak_ptr<SimpleBackgroundJob>(job)] {
+            Seen& s = seen[name];
+            ++s.calls;
+            if (auto j = self.lock()) s.failed = j->workFailed();
+            s.duringCompletions = plat::Shutdown::reached(plat::ShutdownStage::LastCompletions) &&
+                                  !plat::Shutdown::reached(plat::ShutdownStage::FlushFiles);
+        };
+        job->executeAsync();
+        return job;
+    };
+    // Two running on the pool, two still waiting for the next frame (a cache write, say).
+    submit("running 1", 40);
+    submit("running 2", 40);
+    h.step();
+    submit("waiting 1", 0);
+    submit("waiting 2", 0);
+    // One submitted by a callback while the program quits: its work never runs.
+    seen.clear();
+    bool submittedLate = false;
+    auto late = std::make_shared<SimpleBackgroundJob>();
+    late->jobAction = [&worked] { worked += 100; };
+    late->callbackAction = [&] { seen["late"] = Seen{1, late->workFailed(), true}; };
+    const plat::Shutdown::StepId step =
+        plat::Shutdown::add(plat::ShutdownStage::LastCompletions, "test", [&] {
+            if (!submittedLate) {
+                submittedLate = true;
+                late->executeAsync();
+            }
+            return std::size_t{0};
+        });
+
+    plat::Shutdown::run(h.world());
+    EXPECT_EQ(worked.load(), 4);
+    ASSERT_EQ(seen.size(), 5u);
+    for (const auto& [name, s] : seen) {
+        EXPECT_EQ(s.calls, 1) << name;
+        EXPECT_TRUE(s.duringCompletions) << name;
+        EXPECT_EQ(s.failed, name == "late") << name;
+    }
+    EXPECT_EQ(SorvinBackgroundJobsProcessor::waitingCount(), 0u);
+    EXPECT_EQ(SorvinBackgroundJobsCallbackCaller::doneCount(), 0u);
+    plat::Shutdown::remove(step);
+    plat::Shutdown::resetForTests();
 }
 
 TEST(JobsLifecycleTest, JobsSubmittedBeforeTheProcessorStartsWaitForIt) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <thread>
 
@@ -247,4 +248,28 @@ TEST(EventTest, ListenersChangedDuringInvokeApplyNextTime) {
     ev.invoke(1);
     EXPECT_EQ(seen, (std::vector<int>{1, 10}));
     EXPECT_TRUE(ev.hasListeners());
+}
+
+// The first world names the main thread. A worker asking meanwhile (a job queued from a pool thread
+// asks) must read either "not known yet" or the whole answer, never a half-written thread id.
+TEST(MainThread, AWorkerAskingWhileTheFirstWorldIsMadeSeesAWholeAnswer) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> asked{0};
+    std::thread worker([&] {
+        while (!stop) {
+            (void)isMainThread();
+            ++asked;
+        }
+    });
+    while (asked == 0)
+        std::this_thread::yield();
+    {
+        vtest::SceneHarness h;
+        EXPECT_TRUE(isMainThread());
+    }
+    stop = true;
+    worker.join();
+    bool otherIsMain = true;
+    std::thread([&] { otherIsMain = isMainThread(); }).join();
+    EXPECT_FALSE(otherIsMain);
 }

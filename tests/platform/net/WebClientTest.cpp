@@ -1,6 +1,7 @@
 // WebRequest and WebClient through the real libcurl path against the loopback server.
 #include "platform/net/WebClient.h"
 #include "platform/core/Core.h"
+#include "platform/core/Shutdown.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestFifo.h"
@@ -293,6 +294,75 @@ TEST_F(WebClientTest, AbortBeforeOrRightAfterSendingAnswersAbortedOnce) {
     EXPECT_EQ(queued->statusCode(), 0);
     // The one aborted before sending never reached the server; the other one may have.
     EXPECT_LE(server.requestCount(), 2u);
+}
+
+TEST_F(WebClientTest, AtQuitRequestsInFlightEndAbortedWithTheirCallbacksBeforeTheWorldGoes) {
+    server.route("GET", "/slow", HttpReply{200, "late", "text/plain", {}});
+    server.setFault("GET", "/slow", HttpFault{.delay = 30s}); // longer than the test may wait
+    struct Seen {
+        int calls = 0;
+        Result result = Result::None;
+        bool duringCompletions = false;
+    };
+    std::map<std::string, Seen> seen;
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    std::shared_ptr<WebRequest> retry;
+    auto watch = [&](std::shared_ptr<WebRequest> r, const std::string& name) {
+        r->onComplete([&, name](WebRequest& done) {
+            Seen& s = seen[name];
+            ++s.calls;
+            s.result = done.result();
+            s.duringCompletions = plat::Shutdown::reached(plat::ShutdownStage::LastCompletions) &&
+                                  !plat::Shutdown::reached(plat::ShutdownStage::FlushFiles);
+            // A callback that tries again while the program quits: nothing more goes out.
+            if (name == "0" && !retry) {
+                retry = WebRequest::get(server.url("/slow"));
+                retry->onComplete([&](WebRequest& again) {
+                    Seen& r = seen["retry"];
+                    ++r.calls;
+                    r.result = again.result();
+                    r.duringCompletions = plat::Shutdown::reached(plat::ShutdownStage::LastCompletions);
+                });
+                client->send(retry);
+            }
+        });
+        requests.push_back(r);
+        client->send(r);
+    };
+    for (int i = 0; i < 5; ++i)
+        watch(WebRequest::get(server.url("/slow")), std::to_string(i));
+    ASSERT_TRUE(server.waitForRequests(5, 5s)); // all five wait in the server
+    h.step();
+
+    plat::Shutdown::run(h.world());
+    ASSERT_EQ(seen.size(), 6u);
+    for (const auto& [name, s] : seen) {
+        EXPECT_EQ(s.calls, 1) << name;
+        EXPECT_EQ(s.result, Result::Aborted) << name;
+        EXPECT_TRUE(s.duringCompletions) << name;
+    }
+    EXPECT_EQ(client->inFlight(), 0u);
+    EXPECT_EQ(server.requestCount(), 5u) << "the retry never went out";
+    // Sent after the quit: refused the same way.
+    auto late = WebRequest::get(server.url("/slow"));
+    int lateCalls = 0;
+    late->onComplete([&](WebRequest&) { ++lateCalls; });
+    client->send(late);
+    EXPECT_EQ(client->poll(), 1u);
+    EXPECT_EQ(lateCalls, 1);
+    EXPECT_EQ(late->result(), Result::Aborted);
+    plat::Shutdown::resetForTests();
+}
+
+TEST(WebClientShutdown, AClientMayOutliveTheWorldItWasAttachedToOnceTheShutdownRan) {
+    auto client = std::make_unique<plat::WebClient>();
+    {
+        vtest::SceneHarness h;
+        client->attachTo(h.world());
+        plat::Shutdown::run(h.world());
+    }
+    client.reset(); // would unhook itself from the world that is gone, without the shutdown's detach
+    plat::Shutdown::resetForTests();
 }
 
 TEST_F(WebClientTest, FiveMegabyteBodiesArriveAndLeaveIntact) {

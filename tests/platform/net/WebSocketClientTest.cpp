@@ -1,6 +1,7 @@
 // WebSocketClient against the loopback websocket server, plain and TLS.
 #include "platform/net/WebSocketClient.h"
 #include "platform/core/Core.h"
+#include "platform/core/Shutdown.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestFifo.h"
@@ -157,6 +158,42 @@ TEST_F(WebSocketClientTest, CloseWhileConnectingEndsQuietly) {
     EXPECT_FALSE(rec.has("open"));
     EXPECT_FALSE(rec.has("error"));
     EXPECT_EQ(rec.events.back(), "close 1000");
+}
+
+TEST_F(WebSocketClientTest, AtQuitTheConnectionIsDroppedAndNoHandlerRunsAgain) {
+    ASSERT_TRUE(client.connect(server.url("/cable")));
+    ASSERT_TRUE(pump([&] { return client.state() == State::Open; })) << client.lastError();
+    ASSERT_TRUE(server.waitForSessions(1, 5s));
+    // Arrivals wait in the queue, never polled.
+    server.push("one");
+    server.push("two");
+    ASSERT_TRUE(client.waitForEvent(5s));
+    const std::vector<std::string> before = rec.events;
+
+    plat::Shutdown::run(h.world());
+    EXPECT_EQ(client.state(), State::Closed);
+    EXPECT_TRUE(server.waitForSessions(0, 5s)) << "the connection is gone";
+    server.push("three");
+    h.step(3);
+    EXPECT_EQ(client.poll(), 0u);
+    EXPECT_EQ(rec.events, before) << "no message, error or close after the stop";
+    EXPECT_FALSE(client.connect(server.url("/cable")));
+    EXPECT_EQ(client.lastError(), "The app is quitting");
+    plat::Shutdown::resetForTests();
+}
+
+TEST(WebSocketClientShutdown, AClientMayOutliveTheWorldItWasAttachedToOnceTheShutdownRan) {
+    vtest::LoopbackWebSocketServer server;
+    auto client = std::make_unique<WebSocketClient>();
+    {
+        vtest::SceneHarness h;
+        client->attachTo(h.world());
+        ASSERT_TRUE(client->connect(server.url("/cable")));
+        ASSERT_TRUE(vtest::pumpUntil(h, *client, [&] { return client->state() == State::Open; }));
+        plat::Shutdown::run(h.world());
+    }
+    client.reset(); // would unhook itself from the world that is gone, without the shutdown's detach
+    plat::Shutdown::resetForTests();
 }
 
 TEST(WebSocketClientTlsTest, CertificateAndHostNameAreChecked) {

@@ -2,10 +2,13 @@
 // -1 leaves them unpaced, and the loop's end (frame count, close, screenshot) is as a window's.
 #include "platform/render/FrameLoop.h"
 
+#include "platform/core/Shutdown.h"
+
 #include "tests/support/SceneHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 namespace {
@@ -116,6 +119,21 @@ TEST_F(FrameLoop, ClosingTheWindowQuitsTheWorld) {
     EXPECT_EQ(window.frameStarts.size(), 3u);
     EXPECT_TRUE(h.world().quitRequested());
     EXPECT_EQ(window.shotAtPresent, 3); // written after the loop, from the last frame
+}
+
+TEST_F(FrameLoop, AQuitSignalQuitsTheWorldLikeClosingTheWindow) {
+    plat::installQuitSignalHandlers();
+    window.duringFrame = [](int frame) {
+        if (frame == 2) std::raise(SIGTERM); // Ctrl-C or the session's end, in the middle of a frame
+    };
+    EXPECT_EQ(run(0), 0);
+    EXPECT_EQ(window.frameStarts.size(), 3u) << "the frame in progress ends, no other begins";
+    EXPECT_TRUE(h.world().quitRequested());
+    plat::clearQuitSignalForTests();
+    // One signal asks; the handler is gone after it, so a second one ends a hung shutdown.
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 } // namespace
