@@ -20,11 +20,11 @@ public:
     std::function<void()> jobAction;      // the work, on a pool thread
     std::function<void()> callbackAction; // the continuation, on the main thread
 
-    // Hands the job to the background-job processor.
+    // Hands the job to the background-job processor. Any thread.
     void executeAsync();
     // Runs the work on the calling thread, then queues the callback (also when the work threw).
     void execute();
-    bool isDone() const { return _isDone.load(); }
+    bool isDone() const { return _isDone.load(); } // any thread
     // The work threw, or never ran. Read it in the callback.
     bool workFailed() const { return workFailed_.load(); }
     // Marks the job failed without running its work and runs its callback here (main thread).

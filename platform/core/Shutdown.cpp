@@ -121,6 +121,8 @@ void Shutdown::remove(StepId id) {
 void Shutdown::run(World& world) {
     Registry& r = registry();
     if (r.ran.exchange(true)) return;
+    if (const int signal = gQuitSignal.load())
+        logInfoF("Quitting on signal {} ({})", signal, signal == SIGINT ? "SIGINT" : "SIGTERM");
     if (!world.quitRequested()) world.quit();
     for (ShutdownStage stage : kStages) {
         r.reached.store(static_cast<int>(stage));

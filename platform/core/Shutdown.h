@@ -48,7 +48,8 @@ public:
 
     // Quits the world (unless it has quit already), then runs every stage in order, once per
     // process: a second call returns at once. A step that throws is logged; the others still run.
-    // Main thread.
+    // Main thread, outside a frame (a quit button calls World::quit; the frame loop's caller comes
+    // here once the loop has ended).
     static void run(World& world);
 
     // Whether the shutdown has begun `stage`. Any thread.
