@@ -22,6 +22,16 @@
 
 extern char** environ;
 
+// Under AddressSanitizer freed blocks wait in its quarantine and every block has shadow memory: the
+// peak then tells about the sanitizer, not about the program.
+#if defined(__SANITIZE_ADDRESS__)
+#define VALLORA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALLORA_ASAN 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,7 +124,9 @@ std::vector<std::string> loadAtCloseViews(const fs::path& data) {
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_NE(run.output.find("Map loaded after"), std::string::npos) << run.output;
         EXPECT_GT(run.peakResident, 0);
+#ifndef VALLORA_ASAN
         EXPECT_LT(run.peakResident, kBound) << "peak resident " << (run.peakResident >> 20) << " MiB";
+#endif
         logs.push_back(run.output);
     }
     return logs;

@@ -13,6 +13,16 @@
 
 #include <fstream>
 
+// Under AddressSanitizer freed blocks wait in its quarantine and every block has shadow memory: the
+// peak then tells about the sanitizer, not about the program.
+#if defined(__SANITIZE_ADDRESS__)
+#define VALLORA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALLORA_ASAN 1
+#endif
+#endif
+
 namespace {
 
 using plat::Color;
@@ -307,6 +317,9 @@ TEST_F(GlRenderTest, AHeadlessRunKeepsTheDriversQueueOfFramesShort) {
     const plat::Image img = frame();
     auto [x, y] = screenOf({-1, -1, 10});
     EXPECT_PIXEL(img, x, y, kRed); // the frames were drawn
+#ifdef VALLORA_ASAN
+    GTEST_SKIP() << "peak growth not checked under AddressSanitizer (" << (growth >> 20) << " MiB)";
+#endif
     if (!reset) GTEST_SKIP() << "the kernel keeps the peak of the whole process; growth not measurable";
     EXPECT_LT(growth, std::int64_t{96} << 20) << "peak grew by " << (growth >> 20) << " MiB";
 }
