@@ -1,8 +1,7 @@
 #include "app/VL_UnitSystemConvertion.h"
 
+#include "platform/i18n/LocalizationManager.h"
 #include "platform/storage/Preferences.h"
-
-#include <cstdlib>
 
 const std::vector<ImperialSystemConvertion> VL_UnitSystemConvertion::units = {
     {UnitOfMeasure::none, 1.f, "", ""},
@@ -12,27 +11,14 @@ const std::vector<ImperialSystemConvertion> VL_UnitSystemConvertion::units = {
     {UnitOfMeasure::distance, 0.6213712f, "km", "mi"},
 };
 
-std::string VL_UnitSystemConvertion::regionCodeFromEnvironment() {
-    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(var);
-        if (!v || !*v) continue;
-        std::string_view s(v);
-        s = s.substr(0, s.find_first_of(".@"));
-        const auto underscore = s.find('_');
-        if (underscore == std::string_view::npos) return {};
-        return std::string(s.substr(underscore + 1));
-    }
-    return {};
-}
-
 void VL_UnitSystemConvertion::Init() {
     preferedUnitSystem = static_cast<SystemOfMeasure>(
         plat::Preferences::getInt(kPrefKey, static_cast<int>(SystemOfMeasure::NotSet)));
     // NotSet is never written as Metric, so the region rule applies again at every start until the
     // user picks a system.
     if (preferedUnitSystem == SystemOfMeasure::NotSet) {
-        const std::string region = regionCode ? regionCode() : regionCodeFromEnvironment();
-        if (region == "US") setSystemOfMeasure(SystemOfMeasure::Imperial);
+        if (plat::LocalizationManager::instance().currentRegionCode() == "US")
+            setSystemOfMeasure(SystemOfMeasure::Imperial);
     }
     initDone = true;
 }

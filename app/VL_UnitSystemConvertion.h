@@ -2,7 +2,6 @@
 // Metric or imperial display of measures. Everything inside the program is metric (km/h, m, m/h,
 // km); only displayed values are converted, by one single-precision multiplication. The choice is
 // the stored preference "preferedUnitSystem", read on first use. Main thread.
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +25,8 @@ public:
     static inline bool initDone = false;
     static const std::vector<ImperialSystemConvertion> units;
 
-    // Reads the preference (absent: NotSet). Still NotSet in the region "US": stores Imperial.
+    // Reads the preference (absent: NotSet). Still NotSet while the localisation manager's region is
+    // "US": stores Imperial.
     static void Init();
     static void checkforinit();
     // Takes effect at once and is stored.
@@ -36,9 +36,4 @@ public:
     static float Convert(float value, UnitOfMeasure unit);
     static std::string getUnitString(UnitOfMeasure unit);
     static const ImperialSystemConvertion& getUnitObject(UnitOfMeasure unit);
-
-    // Where the current region code comes from ("US", "FR", ...). By default the region part of
-    // LC_ALL, LC_MESSAGES or LANG ("en_US.UTF-8" gives "US"); the localisation manager replaces it.
-    static inline std::function<std::string()> regionCode;
-    static std::string regionCodeFromEnvironment();
 };

@@ -3,7 +3,7 @@
 # imagery from the xplanet-images package, a generated mountain relief) in a data folder under the
 # build tree, so the globe shows imagery and terrain with no network. Installs the Debian packages
 # first. With a display it opens a window; without one it renders headless until the map has loaded
-# and writes a screenshot. Extra arguments go to the program (see `vallora --help`); with your own
+# and writes the screenshot build/release/vallora-screenshot.png. Extra arguments go to the program (see `vallora --help`); with your own
 # --data-dir the sample area is not written there.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -11,7 +11,11 @@ cd "$root"
 scripts/install-deps.sh
 
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_BUILD_TESTS=OFF -DVALLORA_BUILD_BENCH=OFF
+# Every option is set, the same as scripts/test.sh's optimised pass, so the two commands share this
+# tree in either order (a value cached by one never changes what the other builds or runs). Only the
+# program and the sample tool are built here.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_SANITIZE=OFF \
+    -DVALLORA_BUILD_TESTS=ON -DVALLORA_BUILD_BENCH=ON
 cmake --build "$build" -j "$(nproc)" --target vallora_app vallora_sample_area_tool
 
 app="$build/apps/vallora/vallora"
@@ -32,6 +36,8 @@ if [ "$#" -gt 0 ]; then
 elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$app" "${args[@]}"
 else
-    echo "No display: rendering headless into vallora-screenshot.png"
-    exec "$app" "${args[@]}" --headless --until-loaded --screenshot vallora-screenshot.png
+    # Under the build tree, which git ignores.
+    shot="$root/$build/vallora-screenshot.png"
+    echo "No display: rendering headless into $shot"
+    exec "$app" "${args[@]}" --headless --until-loaded --screenshot "$shot"
 fi

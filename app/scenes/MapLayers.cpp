@@ -53,6 +53,7 @@ std::vector<ImageryProvider*> buildImageryLayers(plat::SceneObject& parent) {
         auto* l = addLayer<MapBoxImageryProvider>(
             parent, {kSampleLayerProviderId, kSampleLayerExtension, "Satellite", kDeepestLayerZoom});
         l->mapid = MapBoxMapIDs::satellite;
+        l->attribution = kSampleLayerAttribution;
         out.push_back(l);
     }
     {

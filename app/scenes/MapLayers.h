@@ -16,6 +16,10 @@ namespace vallora {
 inline constexpr const char* kSampleAreaName = "Sample area (generated)";
 inline constexpr const char* kSampleLayerProviderId = "satellite";
 inline constexpr const char* kSampleLayerExtension = "jpg";
+// The sources of the sample that the layer shows: the world picture of a Debian package and the
+// generated relief.
+inline constexpr const char* kSampleLayerAttribution =
+    "Vallora | Sample area: world picture of the Debian package xplanet-images, generated relief";
 
 // The deepest zoom any listed layer serves.
 inline constexpr int kDeepestLayerZoom = 19;

@@ -1,5 +1,7 @@
 #pragma once
-// Caps the application's frame rate at creation, or leaves the platform default (-1).
+// Sets the application's target frame rate at creation: targetFPS while limitEnabled, else -1 (the
+// platform default, uncapped). The window's frame loop holds to it; headless runs keep their fixed
+// step.
 #include "platform/core/Component.h"
 
 class KaltoLimitFPS : public plat::Component {

@@ -1,6 +1,7 @@
 #include "engine/imagery/KaltoImageryProcessor.h"
 
 #include "engine/imagery/ImageryDisplay.h"
+#include "engine/net/AnswerTexture.h"
 #include "engine/requests/KaltoDataRequest.h"
 #include "engine/requests/RequestProcessor.h"
 #include "engine/tiles/GoogleTile.h"
@@ -15,9 +16,6 @@
 #include <utility>
 
 namespace {
-
-// Tiles are 256 or 512 pixels wide: anything far larger is refused before it is allocated.
-constexpr int kMaxTileSide = 4096;
 
 bool isWebpUrl(const std::string& url) {
     // The same test as the one that keeps the transport from decoding the answer, so an answer is
@@ -89,7 +87,13 @@ void KaltoImageryProcessor::processQueue() {
         startDecode(request);
         return;
     }
-    if (request->texture) request->texture->setWrapMode(plat::WrapMode::Clamp);
+    // An answer that could not be decoded (its reason is logged where it was decoded) is a failed
+    // tile too: it shows the error image rather than an empty tile.
+    if (!request->texture) {
+        show(*display, *request, copyTexture(errorImage));
+        return;
+    }
+    request->texture->setWrapMode(plat::WrapMode::Clamp);
     show(*display, *request, request->texture);
 }
 
@@ -100,8 +104,7 @@ void KaltoImageryProcessor::startDecode(const std::shared_ptr<KaltoImageryReques
     pool.submit([inbox = inbox_, ticket, bytes = request->data, source = plat::redactSecrets(request->url)] {
         plat::DecodeOptions options;
         options.source = source;
-        options.limits.maxSide = kMaxTileSide;
-        options.limits.maxPixels = std::int64_t{kMaxTileSide} * kMaxTileSide;
+        options.limits = VL_HTTPRequestUtils::kMapTileLimits;
         plat::DecodeResult decoded = plat::decodeImage(bytes, options);
         std::lock_guard lock(inbox->mutex);
         inbox->done.push_back(Decoded{ticket, std::move(decoded.image), std::move(decoded.error)});
@@ -130,6 +133,7 @@ bool KaltoImageryProcessor::showFinishedDecode() {
     } else {
         plat::logError("KaltoImageryProcessor: " + finished.error);
     }
+    if (!texture) texture = copyTexture(errorImage);
     show(*display, *request, std::move(texture));
     return true;
 }

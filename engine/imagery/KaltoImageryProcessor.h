@@ -1,9 +1,10 @@
 #pragma once
 // Puts downloaded imagery on the tiles in a paced step, so that texture uploads do not pile up in a
 // frame: finished imagery requests wait in a stack and a bounded number per frame, newest first,
-// go to their tile's imagery display. Failed downloads show a copy of the error image. WebP images
-// arrive as bytes and are decoded on a worker thread; the decoded picture is checked against its
-// tile again before it is shown, since the pooled tile may serve another tile by then.
+// go to their tile's imagery display. Failed downloads, and answers that cannot be decoded, show a
+// copy of the error image. WebP images arrive as bytes and are decoded on a worker thread, within the
+// map-tile budget; the decoded picture is checked against its tile again before it is shown, since
+// the pooled tile may serve another tile by then.
 //
 // Each frame handles up to allowedImageDisplayPerFrame items: finished WebP decodes first, then
 // queued requests. The queue and every call here are main-thread only.

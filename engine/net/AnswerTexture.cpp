@@ -8,7 +8,8 @@
 
 namespace VL_HTTPRequestUtils {
 
-plat::DecodeResult decodeAnswerImage(std::span<const std::uint8_t> bytes, std::string_view source) {
+plat::DecodeResult decodeAnswerImage(std::span<const std::uint8_t> bytes, std::string_view source,
+                                     const plat::DecodeLimits& limits) {
     const std::string name = plat::redactSecrets(source);
     const auto type = plat::sniffImageType(bytes);
     if (type != plat::ImageFileType::Png && type != plat::ImageFileType::Jpeg &&
@@ -19,11 +20,13 @@ plat::DecodeResult decodeAnswerImage(std::span<const std::uint8_t> bytes, std::s
     }
     plat::DecodeOptions options;
     options.source = name;
+    options.limits = limits;
     return plat::decodeImage(bytes, options);
 }
 
-std::shared_ptr<plat::Texture> answerTexture(std::span<const std::uint8_t> bytes, std::string_view source) {
-    plat::DecodeResult decoded = decodeAnswerImage(bytes, source);
+std::shared_ptr<plat::Texture> answerTexture(std::span<const std::uint8_t> bytes, std::string_view source,
+                                             const plat::DecodeLimits& limits) {
+    plat::DecodeResult decoded = decodeAnswerImage(bytes, source, limits);
     if (!decoded) {
         plat::logError(decoded.error);
         return nullptr;

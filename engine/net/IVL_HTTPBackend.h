@@ -25,6 +25,7 @@ struct HTTPExchangeDescription {
     std::optional<Bytes> body;                                // raw body
     std::optional<std::vector<MultipartFormSection>> form; // multipart body (Content-Type set by the backend)
     bool decodeAsTexture = false;                          // decode a successful answer into a texture
+    plat::DecodeLimits decodeLimits;                       // what that picture may claim
     float timeoutSeconds = 0; // the transport's own limit; a client's backstop stays well above it
 };
 
@@ -43,8 +44,8 @@ public:
     virtual Bytes takeData() = 0;
     // A response header, names compared without case.
     virtual std::optional<std::string> responseHeader(std::string_view name) const = 0;
-    // For decodeAsTexture exchanges: the decoded answer, null when it cannot be decoded (the reason
-    // goes to the platform log).
+    // For decodeAsTexture exchanges: the decoded answer within decodeLimits, null when it cannot be
+    // decoded (the reason goes to the platform log).
     virtual std::shared_ptr<plat::Texture> texture() = 0;
     // Stops the exchange if it still runs and frees what it holds. Called exactly once.
     virtual void release() = 0;

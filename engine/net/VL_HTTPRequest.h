@@ -2,6 +2,8 @@
 // One request of the HTTP transport. Built by the request factory, sent with Send(), answered exactly
 // once through Callback on the main thread (unless the scene holding the processor goes first).
 // Main thread only.
+#include "platform/image/ImageCodec.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +82,9 @@ public:
     std::string RequestMethod = "GET";
     std::optional<Bytes> BodyRaw;                              // POST and PUT
     std::optional<std::vector<MultipartFormSection>> FormData; // POST and PUT: sent instead of BodyRaw
+    // Sizes an answer decoded into a texture may claim (network and cache alike); map tiles set a
+    // lower budget than the decoders' general one.
+    plat::DecodeLimits decodeLimits;
 
     // The processor Send and Abort use.
     IVL_HTTPRequestProcessor* processor() const;

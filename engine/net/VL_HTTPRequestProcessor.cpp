@@ -149,6 +149,7 @@ plat::Routine VL_HTTPRequestProcessor::requestRoutine(VL_HTTPRequestPtr request)
     out.method = method;
     out.url = request->Url;
     out.decodeAsTexture = decode;
+    out.decodeLimits = request->decodeLimits;
     out.timeoutSeconds = request->TimeoutLength;
     if (request->Headers)
         for (const auto& [name, value] : *request->Headers)
@@ -238,7 +239,7 @@ void VL_HTTPRequestProcessor::readFromCache(const VL_HTTPRequestPtr& request, co
     auto result = std::make_shared<CacheRead>();
     plat::Handle<VL_HTTPRequestProcessor> self(this);
     SimpleBackgroundJob::run(
-        [result, file, decode] {
+        [result, file, decode, limits = request->decodeLimits] {
             auto read = plat::readFile(file);
             if (!read) {
                 result->error = read.error;
@@ -249,7 +250,7 @@ void VL_HTTPRequestProcessor::readFromCache(const VL_HTTPRequestPtr& request, co
                 result->bytes = std::move(read.data);
                 return;
             }
-            if (auto decoded = decodeAnswerImage(read.data, file))
+            if (auto decoded = decodeAnswerImage(read.data, file, limits))
                 result->image = std::move(decoded.image);
             else
                 result->decodeError = decoded.error;

@@ -18,7 +18,8 @@ plat::WebRequest::Method methodOf(const std::string& m) {
 
 class Exchange final : public IVL_HTTPExchange {
 public:
-    explicit Exchange(std::shared_ptr<plat::WebRequest> r) : request_(std::move(r)) {}
+    Exchange(std::shared_ptr<plat::WebRequest> r, const plat::DecodeLimits& limits)
+        : request_(std::move(r)), limits_(limits) {}
 
     Status status() const override {
         if (!request_->isDone()) return Status::Running;
@@ -43,7 +44,7 @@ public:
     std::shared_ptr<plat::Texture> texture() override {
         const std::string& body = request_->body();
         return answerTexture(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()),
-                             request_->url());
+                             request_->url(), limits_);
     }
     void release() override {
         if (!request_->isDone()) request_->abort();
@@ -51,6 +52,7 @@ public:
 
 private:
     std::shared_ptr<plat::WebRequest> request_;
+    plat::DecodeLimits limits_;
 };
 
 } // namespace
@@ -76,7 +78,7 @@ std::shared_ptr<IVL_HTTPExchange> VL_WebRequestBackend::start(HTTPExchangeDescri
     // only ends exchanges that outlive that by far.
     request->setTimeout(std::max(300.0, static_cast<double>(d.timeoutSeconds) + 60.0));
     client_.send(request);
-    return std::make_shared<Exchange>(std::move(request));
+    return std::make_shared<Exchange>(std::move(request), d.decodeLimits);
 }
 
 void VL_WebRequestBackend::poll() {

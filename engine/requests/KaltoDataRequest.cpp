@@ -1,5 +1,6 @@
 #include "engine/requests/KaltoDataRequest.h"
 
+#include "engine/net/AnswerTexture.h"
 #include "engine/net/VL_HTTPRequest.h"
 #include "engine/net/VL_HTTPResponse.h"
 #include "engine/net/VL_HttpRequestFactory.h"
@@ -46,6 +47,7 @@ void KaltoDataRequest::sendRequest(std::function<void(KaltoDataRequest&)> done) 
             if (done) done(*self);
         },
         false, timeout, std::move(headers), std::nullopt);
+    request->decodeLimits = kMapTileLimits;
     www = request;
     request->Send();
 }

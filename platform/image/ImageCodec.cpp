@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat {
@@ -43,12 +44,16 @@ std::string decodeError(const DecodeOptions& options, std::string_view kind, std
     return fmt::format("Cannot decode {} {}: {}", kind, options.source, what);
 }
 
-std::string checkImageSize(std::int64_t width, std::int64_t height, const DecodeOptions& options) {
+std::string checkImageSize(std::int64_t width, std::int64_t height, std::size_t bytesPerPixel,
+                           const DecodeOptions& options) {
     if (width <= 0 || height <= 0) return fmt::format("invalid size {}x{}", width, height);
     const DecodeLimits& l = options.limits;
-    if (width > l.maxSide || height > l.maxSide || width * height > l.maxPixels)
-        return fmt::format("size {}x{} is beyond the limit ({} per side, {} pixels)", width, height,
-                           l.maxSide, l.maxPixels);
+    const auto bpp = static_cast<std::int64_t>(std::max<std::size_t>(bytesPerPixel, 1));
+    // Sides are checked first, so the product cannot overflow.
+    if (width > l.maxSide || height > l.maxSide || width * height > l.maxPixels ||
+        width * height > l.maxBytes / bpp)
+        return fmt::format("size {}x{} is beyond the limit ({} per side, {} pixels, {} bytes decoded)", width,
+                           height, l.maxSide, l.maxPixels, l.maxBytes);
     return {};
 }
 

@@ -12,10 +12,13 @@
 
 namespace plat {
 
-// Upper bounds applied before allocating pixels; callers that know what to expect pass lower ones.
+// Upper bounds applied to the size a file claims, before any pixel is allocated; callers that know
+// what to expect pass lower ones.
 struct DecodeLimits {
     int maxSide = 16384;
     std::int64_t maxPixels = std::int64_t{8192} * 8192;
+    // Bytes of the decoded picture (width x height x bytes per pixel of the output format).
+    std::int64_t maxBytes = std::int64_t{8192} * 8192 * 4;
 };
 
 struct DecodeOptions {
@@ -49,7 +52,8 @@ DecodeResult decodeImage(std::span<const std::uint8_t> bytes, const DecodeOption
 
 // PNG, JPEG and WebP decode to RGBA8 (grey, palette and 16-bit inputs are converted).
 DecodeResult decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
-// A JPEG that ends before its last scan is an error, not a grey-padded picture.
+// A JPEG whose data ends early (cut off, or at an end-of-image marker inside or before its scans) is
+// an error, not a grey-padded picture.
 DecodeResult decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 DecodeResult decodeWebp(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 // Single-band 32-bit IEEE float TIFF (strips or tiles; none, LZW, deflate or PackBits compression)
@@ -62,8 +66,10 @@ EncodeResult encodePng(const Image& image);
 EncodeResult encodeJpeg(const Image& image, int quality = 90);
 
 namespace detail {
-// Shared by the decoders: checks the claimed size against the limits; empty when acceptable.
-std::string checkImageSize(std::int64_t width, std::int64_t height, const DecodeOptions& options);
+// Shared by the decoders: checks the claimed size, decoded to `bytesPerPixel` bytes a pixel, against
+// the limits; empty when acceptable.
+std::string checkImageSize(std::int64_t width, std::int64_t height, std::size_t bytesPerPixel,
+                           const DecodeOptions& options);
 std::string decodeError(const DecodeOptions& options, std::string_view kind, std::string_view what);
 } // namespace detail
 

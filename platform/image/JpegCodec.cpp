@@ -20,7 +20,6 @@ constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
-    bool truncated = false;
     char message[JMSG_LENGTH_MAX] = {};
 };
 
@@ -31,9 +30,29 @@ void jpegErrorExit(j_common_ptr cinfo) {
 }
 
 void jpegMessage(j_common_ptr cinfo, int level) {
-    // A file that ends before its last scan is padded with grey by libjpeg; we call it an error.
+    // libjpeg only warns when the data runs out (JWRN_JPEG_EOF) or a marker such as an early
+    // end-of-image cuts a scan short (JWRN_HIT_MARKER), and pads the rest of the picture with grey;
+    // we stop there with an error. Other warnings (stray bytes before a marker) leave the picture
+    // whole.
+    if (level >= 0) return;
+    const int code = cinfo->err->msg_code;
+    if (code != JWRN_JPEG_EOF && code != JWRN_HIT_MARKER) return;
     auto* e = reinterpret_cast<JpegError*>(cinfo->err);
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) e->truncated = true;
+    if (code == JWRN_JPEG_EOF)
+        std::snprintf(e->message, sizeof e->message, "the file ends too early");
+    else
+        std::snprintf(e->message, sizeof e->message, "the data ends early at a marker inside a scan");
+    std::longjmp(e->jump, 1);
+}
+
+// A progressive file that reaches its end-of-image marker before every coefficient had a scan
+// would decode without a warning, blurred or grey.
+bool progressiveScansComplete(const jpeg_decompress_struct& cinfo) {
+    if (!cinfo.progressive_mode || !cinfo.coef_bits) return true;
+    for (int c = 0; c < cinfo.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo.coef_bits[c][k] < 0) return false;
+    return true;
 }
 
 bool readHeader(jpeg_decompress_struct& cinfo, JpegError& err, const std::uint8_t* data, std::size_t size) {
@@ -49,6 +68,11 @@ bool readHeader(jpeg_decompress_struct& cinfo, JpegError& err, const std::uint8_
 bool readPixels(jpeg_decompress_struct& cinfo, JpegError& err, Image& img) {
     if (setjmp(err.jump)) return false;
     jpeg_start_decompress(&cinfo);
+    // Multi-scan files are read whole by jpeg_start_decompress.
+    if (!progressiveScansComplete(cinfo)) {
+        std::snprintf(err.message, sizeof err.message, "the file ends before its last scan");
+        return false;
+    }
     if (cinfo.output_width != static_cast<JDIMENSION>(img.width) ||
         cinfo.output_height != static_cast<JDIMENSION>(img.height) || cinfo.output_components != 4) {
         std::snprintf(err.message, sizeof err.message, "unexpected output layout");
@@ -60,10 +84,9 @@ bool readPixels(jpeg_decompress_struct& cinfo, JpegError& err, Image& img) {
             std::snprintf(err.message, sizeof err.message, "the file ends too early");
             return false;
         }
-        if (err.truncated) return false;
     }
     jpeg_finish_decompress(&cinfo);
-    return !err.truncated;
+    return true;
 }
 
 } // namespace
@@ -90,11 +113,12 @@ DecodeResult decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions
     } guard{cinfo};
 
     if (!readHeader(cinfo, err, bytes.data(), bytes.size())) return fail(err.message);
-    if (std::string bad = detail::checkImageSize(cinfo.image_width, cinfo.image_height, options);
+    if (std::string bad = detail::checkImageSize(cinfo.image_width, cinfo.image_height,
+                                                 bytesPerPixel(PixelFormat::RGBA8), options);
         !bad.empty())
         return fail(bad);
     Image img(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), PixelFormat::RGBA8);
-    if (!readPixels(cinfo, err, img)) return fail(err.truncated ? "the file ends too early" : err.message);
+    if (!readPixels(cinfo, err, img)) return fail(err.message);
     result.image = std::move(img);
     return result;
 }

@@ -16,6 +16,10 @@ namespace {
 // refused before the pixels are allocated.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kMessageSize = 200;
+// Ancillary chunks are skipped unread (below); these bound what libpng may still allocate for one
+// chunk, and how many it keeps, whatever lengths a file claims.
+constexpr png_alloc_size_t kMaxChunkBytes = 1024 * 1024;
+constexpr png_uint_32 kMaxAncillaryChunks = 128;
 
 struct PngReader {
     png_structp png = nullptr;
@@ -46,6 +50,12 @@ bool readHeader(PngReader& r, png_uint_32& width, png_uint_32& height, std::size
                 int maxSide) {
     if (setjmp(png_jmpbuf(r.png))) return false;
     png_set_user_limits(r.png, static_cast<png_uint_32>(maxSide), static_cast<png_uint_32>(maxSide));
+    png_set_chunk_malloc_max(r.png, kMaxChunkBytes);
+    png_set_chunk_cache_max(r.png, kMaxAncillaryChunks);
+    // libpng only warns about a text chunk longer than the limit and still allocates its claimed
+    // length (up to 2 GiB), so every ancillary chunk except tRNS is skipped: none of them changes
+    // the pixels we produce.
+    png_set_keep_unknown_chunks(r.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_read_fn(r.png, &r, pngRead);
     png_read_info(r.png, r.info);
     fileRowBytes = png_get_rowbytes(r.png, r.info);
@@ -85,6 +95,14 @@ DecodeResult decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions&
         return result;
     };
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return fail("not a PNG file");
+    // The header chunk comes first: its claimed size is checked before libpng reads anything else
+    // (libpng's own limit below only says "Invalid IHDR data").
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+        const std::int64_t w = png_get_uint_32(bytes.data() + 16), h = png_get_uint_32(bytes.data() + 20);
+        if (std::string bad = detail::checkImageSize(w, h, bytesPerPixel(PixelFormat::RGBA8), options);
+            !bad.empty())
+            return fail(bad);
+    }
 
     PngReader r;
     r.data = bytes.data();
@@ -98,7 +116,11 @@ DecodeResult decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions&
     png_uint_32 width = 0, height = 0;
     std::size_t fileRowBytes = 0;
     if (!readHeader(r, width, height, fileRowBytes, options.limits.maxSide)) return fail(r.message);
-    if (std::string bad = detail::checkImageSize(width, height, options); !bad.empty()) return fail(bad);
+    if (std::string bad = detail::checkImageSize(width, height, bytesPerPixel(PixelFormat::RGBA8), options);
+        !bad.empty())
+        return fail(bad);
+    // The file must be able to hold its compressed rows; what they decode to (a 1-bit picture
+    // grows 32 times as RGBA) is bounded by the limits above.
     const std::uint64_t inflatedBytes = std::uint64_t{height} * (1 + std::uint64_t{fileRowBytes});
     if (inflatedBytes > std::uint64_t{bytes.size()} * kMaxDeflateRatio)
         return fail("the file is too small for the size it claims");

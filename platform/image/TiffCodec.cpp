@@ -119,7 +119,9 @@ DecodeResult decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOp
     TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
     if (spp != 1 || bps != 32 || sampleFormat != SAMPLEFORMAT_IEEEFP)
         return fail("not a single-band 32-bit float picture");
-    if (std::string bad = detail::checkImageSize(width, height, options); !bad.empty()) return fail(bad);
+    if (std::string bad = detail::checkImageSize(width, height, bytesPerPixel(PixelFormat::R32F), options);
+        !bad.empty())
+        return fail(bad);
     const std::uint64_t expansion = maxExpansion(compression);
     if (expansion == 0) return fail("unsupported compression " + std::to_string(compression));
 

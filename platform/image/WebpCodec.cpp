@@ -14,7 +14,9 @@ DecodeResult decodeWebp(std::span<const std::uint8_t> bytes, const DecodeOptions
     int width = 0, height = 0;
     if (bytes.empty() || !WebPGetInfo(bytes.data(), bytes.size(), &width, &height))
         return fail("not a WebP file");
-    if (std::string bad = detail::checkImageSize(width, height, options); !bad.empty()) return fail(bad);
+    if (std::string bad = detail::checkImageSize(width, height, bytesPerPixel(PixelFormat::RGBA8), options);
+        !bad.empty())
+        return fail(bad);
     Image img(width, height, PixelFormat::RGBA8);
     const int stride = width * 4;
     if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), img.pixels.data(), img.pixels.size(), stride))

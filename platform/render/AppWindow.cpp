@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/FrameLoop.h"
 
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -215,33 +216,20 @@ int AppWindow::run(World& world, const RunOptions& options) {
     makeCurrent();
     if (world_ != &world) attach(world);
     bindInput(world);
-    double last = clock().realtimeSeconds();
-    for (int frame = 0; options.frames <= 0 || frame < options.frames; ++frame) {
-        glfwPollEvents();
-        if (glfwWindowShouldClose(window_)) {
-            world.quit();
-            break;
+    struct Host final : FrameLoopHost {
+        AppWindow& w;
+        explicit Host(AppWindow& window) : w(window) {}
+        bool pollEvents() override {
+            glfwPollEvents();
+            return !glfwWindowShouldClose(w.window_);
         }
-        if (world.quitRequested()) break;
-        const double now = clock().realtimeSeconds();
-        const float dt =
-            options.fixedDeltaTime > 0.f ? options.fixedDeltaTime : static_cast<float>(now - last);
-        last = now;
-        gestures_->beginFrame();
-        world.step(dt);
-        makeCurrent();
-        if (frame + 1 == options.frames && !options.screenshot.empty()) {
-            // Read the back buffer before it is swapped away.
-            const int code = saveScreenshot(options.screenshot) ? 0 : 1;
-            glfwSwapBuffers(window_);
-            gestures_.reset();
-            return code;
-        }
-        glfwSwapBuffers(window_);
-        if (world.paused()) glfwWaitEventsTimeout(0.25); // iconified: no need to spin
-    }
-    int code = 0;
-    if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) code = 1;
+        void beginFrame() override { w.gestures_->beginFrame(); }
+        void frameDrawn() override { w.makeCurrent(); }
+        void present() override { glfwSwapBuffers(w.window_); }
+        bool saveScreenshot(const std::filesystem::path& file) override { return w.saveScreenshot(file); }
+        void paused() override { glfwWaitEventsTimeout(0.25); } // iconified: no need to spin
+    } host(*this);
+    const int code = runFrameLoop(world, options, host, clock());
     gestures_.reset();
     return code;
 }

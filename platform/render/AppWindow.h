@@ -34,8 +34,8 @@ public:
     GLFWwindow* handle() const { return window_; }
     PointerGestureMapper* gestures() { return gestures_.get(); }
 
-    // Frames advance by real time unless options.fixedDeltaTime is set. Closing the window quits
-    // the world.
+    // Frames advance by real time unless options.fixedDeltaTime is set, paced to the world's target
+    // frame rate (see FrameLoop). Closing the window quits the world.
     int run(World& world, const RunOptions& options) override;
 
 private:

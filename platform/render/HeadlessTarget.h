@@ -25,7 +25,8 @@ public:
     // GL_RENDERER of the context ("llvmpipe ..." on Mesa's software rasteriser).
     const std::string& rendererName() const { return renderer_; }
 
-    // Frames advance by options.fixedDeltaTime, or 1/60 s when unset, so runs repeat exactly.
+    // Frames advance by options.fixedDeltaTime, or 1/60 s when unset, so runs repeat exactly; the
+    // world's target frame rate does not pace them.
     int run(World& world, const RunOptions& options) override;
 
 private:

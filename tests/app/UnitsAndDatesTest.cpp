@@ -1,6 +1,7 @@
 #include "app/VL_DateUtils.h"
 #include "app/VL_UnitSystemConvertion.h"
 
+#include "platform/i18n/LocalizationManager.h"
 #include "platform/storage/Preferences.h"
 #include "platform/text/NumberText.h"
 #include "tests/support/LocaleGuards.h"
@@ -14,22 +15,24 @@ namespace {
 
 using U = VL_UnitSystemConvertion;
 
-// A fresh first start: nothing read yet, an empty preference store in a temporary data folder, a
-// chosen region.
+// A fresh first start: nothing read yet, an empty preference store in a temporary data folder, and
+// a localisation manager on a chosen device locale.
 struct UnitsTest : ::testing::Test {
     vtest::TempDataFolder folder;
-    std::string region = "FR";
+    plat::LocalizationManager localization;
     void SetUp() override {
         plat::Preferences::resetForTests();
         U::initDone = false;
         U::preferedUnitSystem = SystemOfMeasure::NotSet;
-        U::regionCode = [this] { return region; };
+        setRegion("fr_FR.UTF-8");
+        plat::LocalizationManager::setInstance(&localization);
     }
     void TearDown() override {
-        U::regionCode = {};
+        plat::LocalizationManager::setInstance(nullptr);
         U::initDone = false;
         plat::Preferences::resetForTests();
     }
+    void setRegion(const char* locale) { localization.setDeviceLocale(locale); }
     static std::optional<int> stored() {
         if (!plat::Preferences::hasKey("preferedUnitSystem")) return std::nullopt;
         return plat::Preferences::getInt("preferedUnitSystem");
@@ -62,7 +65,7 @@ TEST_F(UnitsTest, UnitTable) {
 }
 
 TEST_F(UnitsTest, FirstStartInTheUsStoresImperial) {
-    region = "US";
+    setRegion("en_US.UTF-8");
     EXPECT_EQ(U::getCurrentSystemOfMeasure(), SystemOfMeasure::Imperial);
     EXPECT_EQ(stored(), 0);
 }
@@ -75,7 +78,7 @@ TEST_F(UnitsTest, FirstStartElsewhereStaysNotSetAndActsMetric) {
     EXPECT_EQ(stored(), std::nullopt);
     // The region is asked again at the next start, until the user chooses.
     U::initDone = false;
-    region = "US";
+    setRegion("en_US.UTF-8");
     EXPECT_EQ(U::getCurrentSystemOfMeasure(), SystemOfMeasure::Imperial);
 }
 
@@ -105,26 +108,48 @@ TEST_F(UnitsTest, StoredChoiceIsReadOnTheNextStart) {
     plat::Preferences::resetForTests();
     U::initDone = false;
     U::preferedUnitSystem = SystemOfMeasure::NotSet;
-    region = "US"; // an explicit choice wins over the region
+    setRegion("en_US.UTF-8"); // an explicit choice wins over the region
     EXPECT_EQ(U::getCurrentSystemOfMeasure(), SystemOfMeasure::Metric);
     EXPECT_EQ(U::Convert(1000, UnitOfMeasure::altitude), 1000.f);
 }
 
-TEST(UnitRegion, FromTheLocaleEnvironment) {
+// The region is the localisation manager's, which reads the device locale from the environment:
+// only "US" chooses imperial units, and a locale without a region chooses nothing.
+TEST(UnitRegion, ComesFromTheLocalisationManager) {
     std::map<std::string, std::optional<std::string>> saved;
     for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* o = std::getenv(v);
         saved[v] = o ? std::optional<std::string>(o) : std::nullopt;
         ::unsetenv(v);
     }
-    ::setenv("LANG", "en_US.UTF-8", 1);
-    EXPECT_EQ(U::regionCodeFromEnvironment(), "US");
-    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
-    EXPECT_EQ(U::regionCodeFromEnvironment(), "FR");
-    ::setenv("LC_ALL", "C", 1);
-    EXPECT_EQ(U::regionCodeFromEnvironment(), "");
-    ::setenv("LC_ALL", "de_AT@euro", 1);
-    EXPECT_EQ(U::regionCodeFromEnvironment(), "AT");
+    struct Case {
+        const char* var;
+        const char* locale;
+        SystemOfMeasure system;
+    };
+    const Case table[] = {
+        {"LANG", "en_US.UTF-8", SystemOfMeasure::Imperial},
+        {"LC_ALL", "fr_FR.UTF-8", SystemOfMeasure::NotSet}, // LC_ALL wins over LANG
+        {"LC_ALL", "C", SystemOfMeasure::NotSet},
+        {"LC_ALL", "en_us", SystemOfMeasure::Imperial},
+        {"LC_ALL", "de_AT@euro", SystemOfMeasure::NotSet},
+        {"LC_ALL", "en_GB.UTF-8", SystemOfMeasure::NotSet},
+    };
+    vtest::TempDataFolder folder;
+    for (const Case& c : table) {
+        ::setenv(c.var, c.locale, 1);
+        plat::LocalizationManager fresh; // a new start on this device
+        plat::LocalizationManager::setInstance(&fresh);
+        plat::Preferences::resetForTests();
+        U::initDone = false;
+        U::preferedUnitSystem = SystemOfMeasure::NotSet;
+        EXPECT_EQ(U::getCurrentSystemOfMeasure(), c.system) << c.locale;
+        EXPECT_EQ(plat::Preferences::hasKey("preferedUnitSystem"), c.system == SystemOfMeasure::Imperial)
+            << c.locale;
+    }
+    plat::LocalizationManager::setInstance(nullptr);
+    U::initDone = false;
+    plat::Preferences::resetForTests();
     for (auto& [k, v] : saved) {
         if (v)
             ::setenv(k.c_str(), v->c_str(), 1);

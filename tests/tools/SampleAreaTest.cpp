@@ -21,6 +21,7 @@
 #include "platform/net/WebClient.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/Text.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -189,6 +190,13 @@ TEST(SampleArea, TheMapSceneShowsTheAreaWithNoNetwork) {
         auto* switcher = KaltoImageryProviderSwitcher::registered();
         ASSERT_NE(switcher, nullptr);
         EXPECT_EQ(switcher->currentProvider->providerID, vallora::kSampleLayerProviderId);
+        // The map's attribution line names where the sample comes from.
+        plat::SceneObject* credit = h.world().findObject("MapsCanvas/Attribution");
+        ASSERT_NE(credit, nullptr);
+        const std::string& attribution = credit->getComponent<plat::ui::Text>()->text();
+        EXPECT_NE(attribution.find("xplanet-images"), std::string::npos) << attribution;
+        EXPECT_NE(attribution.find("generated relief"), std::string::npos) << attribution;
+        EXPECT_EQ(attribution.find("OpenStreetMap"), std::string::npos) << attribution;
         int shown = 0;
         for (TileSubDiv* t : h.world().findObjectsOfType<TileSubDiv>(true)) {
             if (!t->isInitDone() || t->isPooled) continue;

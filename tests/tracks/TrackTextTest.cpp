@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using plat::DateTime;
@@ -48,6 +50,16 @@ TEST(VL_LocationInfoCtrl, DegreesMinutesSeconds) {
         {45.9237f, true, "45\u00B055'25'' N"},
         {-179.9999f, false, "179\u00B059'60'' W"}, // seconds are not carried into minutes
         {10.99999f, true, "10\u00B059'60'' N"},
+        // No degrees to show: one dash, whatever the sign or axis.
+        {std::numeric_limits<float>::quiet_NaN(), true, "-"},
+        {-std::numeric_limits<float>::quiet_NaN(), false, "-"},
+        {std::numeric_limits<float>::infinity(), true, "-"},
+        {-std::numeric_limits<float>::infinity(), false, "-"},
+        // Past every integer type the whole degrees are still written exactly.
+        {1e20f, true, "100000002004087734272\u00B00'0'' N"},
+        {-std::numeric_limits<float>::max(), false, "340282346638528859811704183484516925440\u00B00'0'' W"},
+        {9.3e18f, true, "9300000300729368576\u00B00'0'' N"}, // just beyond int64
+        {16777217.f, false, "16777216\u00B00'0'' E"},        // 2^24 + 1 rounds to 2^24 in a float
     };
     for (const auto& c : table)
         EXPECT_EQ(VL_LocationInfoCtrl::Location2DMSString(c.value, c.isLat), c.text) << c.value;

@@ -1,15 +1,18 @@
 // 1000 small loopback GETs through WebClient, beside the same loop on plain curl_multi, so the
-// layer's cost shows as a ratio of requests per second. Both keep `window` requests in flight and
-// create one easy handle per request, as the layer does.
+// layer's cost shows as a ratio of requests per second (the median of the repetitions, e.g.
+// --benchmark_repetitions=5). Both keep `window` requests in flight and create one easy handle per
+// request, as the layer does.
 #include "platform/net/WebClient.h"
 #include "tests/support/net/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,15 +28,23 @@ vtest::LoopbackHttpServer& server() {
     return s;
 }
 
-std::map<std::pair<std::string, int>, double>& rates() {
-    static std::map<std::pair<std::string, int>, double> r;
+// Requests per second of every repetition, by loop and window.
+std::map<std::pair<std::string, int>, std::vector<double>>& rates() {
+    static std::map<std::pair<std::string, int>, std::vector<double>> r;
     return r;
 }
 
 void record(benchmark::State& state, const char* name, double seconds, long long done) {
     state.counters["req/s"] =
         benchmark::Counter(double(kRequests), benchmark::Counter::kIsIterationInvariantRate);
-    if (seconds > 0) rates()[{name, int(state.range(0))}] = double(done) / seconds;
+    if (seconds > 0) rates()[{name, int(state.range(0))}].push_back(double(done) / seconds);
+}
+
+// The median of the repetitions, so one noisy run does not decide the ratio.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void BM_WebClientGets(benchmark::State& state) {
@@ -134,9 +145,11 @@ int main(int argc, char** argv) {
     for (int window : {1, 16}) {
         auto layer = rates().find({"layer", window});
         auto plain = rates().find({"plain", window});
-        if (layer != rates().end() && plain != rates().end())
-            std::printf("window %2d: layer %.0f req/s, plain curl_multi %.0f req/s, layer/plain = %.2f\n",
-                        window, layer->second, plain->second, layer->second / plain->second);
+        if (layer == rates().end() || plain == rates().end()) continue;
+        const double l = median(layer->second), p = median(plain->second);
+        std::printf("window %2d: median of %zu/%zu repetitions: layer %.0f req/s, plain curl_multi %.0f "
+                    "req/s, layer/plain = %.2f\n",
+                    window, layer->second.size(), plain->second.size(), l, p, l / p);
     }
     server().stop();
     return 0;

@@ -5,10 +5,13 @@
 #include "engine/core/JoystickCamera.h"
 #include "engine/core/KaltoLimitFPS.h"
 #include "engine/core/ListStackExtension.h"
+#include "engine/core/SecondsElapsedCounter.h"
 #include "engine/core/TestLookAt.h"
 #include "engine/core/copyPosition.h"
 
 #include "platform/input/Input.h"
+#include "platform/render/FrameLoop.h"
+#include "platform/ui/Text.h"
 #include "tests/support/LocaleGuards.h"
 #include "tests/support/SceneHarness.h"
 
@@ -76,7 +79,28 @@ TEST(ListStackExtension, PushAndPopFromTheEnd) {
     EXPECT_FALSE(ListStackExtension::Pop(list));
 }
 
-TEST(KaltoLimitFPS, SetsTheTargetFrameRateAtCreation) {
+// A window whose frames take 5 ms to draw, on the harness's clock.
+struct QuickWindow final : plat::FrameLoopHost {
+    plat::ManualClock& clock;
+    explicit QuickWindow(plat::ManualClock& c) : clock(c) {}
+    bool pollEvents() override { return true; }
+    void frameDrawn() override { clock.advance(0.005); }
+    void present() override {}
+    bool saveScreenshot(const std::filesystem::path&) override { return true; }
+};
+
+// The frame time the window's loop gives the world once the scene runs.
+float windowFrameTime(vtest::SceneHarness& h) {
+    QuickWindow window(h.clock());
+    plat::RunOptions options;
+    options.frames = 10;
+    EXPECT_EQ(
+        plat::runFrameLoop(h.world(), options, window, h.clock(), [&](double s) { h.clock().advance(s); }),
+        0);
+    return h.world().time().unscaledDeltaTime;
+}
+
+TEST(KaltoLimitFPS, CapsTheWindowsFrameRateWhileEnabled) {
     vtest::SceneHarness h;
     plat::registerScene("LimitFpsOn", [](plat::Scene&) {
         auto* l = plat::SceneObject::create("Fps")->addComponent<KaltoLimitFPS>();
@@ -90,8 +114,58 @@ TEST(KaltoLimitFPS, SetsTheTargetFrameRateAtCreation) {
     });
     h.world().loadScene("LimitFpsOn");
     EXPECT_EQ(h.world().time().targetFrameRate, 30);
+    EXPECT_FLOAT_EQ(windowFrameTime(h), 1.f / 30.f);
     h.world().loadScene("LimitFpsOff");
     EXPECT_EQ(h.world().time().targetFrameRate, -1);
+    EXPECT_FLOAT_EQ(windowFrameTime(h), 0.005f);
+}
+
+TEST(SecondsElapsedCounter, CountsWholeSecondsWhileShown) {
+    vtest::SceneHarness h;
+    plat::SceneObject* label = plat::SceneObject::create("Elapsed");
+    auto* text = label->addComponent<plat::ui::Text>("old");
+    auto* counter = label->addComponent<SecondsElapsedCounter>();
+    EXPECT_FALSE(label->activeSelf()); // hidden at creation
+    EXPECT_EQ(counter->m_text.get(), text);
+
+    h.clock().advance(100);
+    counter->StartTimer();
+    EXPECT_TRUE(label->activeSelf());
+    EXPECT_EQ(text->text(), "0");
+    EXPECT_FLOAT_EQ(counter->m_startTime, 100.f);
+    struct Step {
+        double seconds; // clock time added before the frame
+        const char* shown;
+    };
+    const Step steps[] = {{0.5, "0"},     {0.5, "1"},     {58.9, "59"},
+                          {0.0999, "59"}, {0.0002, "60"}, {3600, "3660"}};
+    for (const Step& s : steps) {
+        h.clock().advance(s.seconds);
+        h.world().step(1.f / 60.f);
+        EXPECT_EQ(text->text(), s.shown) << s.seconds;
+    }
+
+    // Hidden, it stops writing; shown again, it goes on from the same start.
+    counter->StopTimer();
+    EXPECT_FALSE(label->activeSelf());
+    h.clock().advance(10);
+    h.world().step(1.f / 60.f);
+    EXPECT_EQ(text->text(), "3660");
+    counter->Activate(true);
+    h.world().step(1.f / 60.f);
+    EXPECT_EQ(text->text(), "3670");
+    counter->Activate(false);
+    EXPECT_FALSE(label->activeSelf());
+
+    // A restart counts from zero again, on a label of another object.
+    auto* other = plat::SceneObject::create("Other")->addComponent<plat::ui::Text>();
+    counter->m_text = other;
+    counter->StartTimer();
+    EXPECT_EQ(other->text(), "0");
+    h.clock().advance(2.5);
+    h.world().step(1.f / 60.f);
+    EXPECT_EQ(other->text(), "2");
+    EXPECT_EQ(text->text(), "3670");
 }
 
 TEST(CameraTranslate, KeysMoveAndTheWheelSetsTheSpeed) {

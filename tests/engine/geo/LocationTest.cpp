@@ -224,6 +224,13 @@ TEST_F(LocationTest, TextFormsEqualityAndLink) {
     VL_Location::outsideMapHost = "https://maps.example.org";
     EXPECT_EQ(l->getGoogleMapsLink(),
               "https://maps.example.org/maps/place/45\u00B030'0'' N6\u00B015'0'' E/@45.5,6.25,20z");
+    // A stored "lat": null reads as NaN, whose text is "-" (here just before the longitude's).
+    auto unknown =
+        VL_Location::CreateFromJSON(R"({"lat":null,"lng":-1e30,"dateTime":"2021-07-03T09:05:07Z"})");
+    ASSERT_TRUE(unknown) << unknown.error();
+    EXPECT_EQ((*unknown)->getGoogleMapsLink(),
+              "https://maps.example.org/maps/place/-1000000015047466219876688855040\u00B00'0'' W"
+              "/@NaN,-1E+30,20z");
     VL_Location::outsideMapHost = host;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/ThreadPool.h"
 #include "platform/image/ImageCodec.h"
+#include "tests/support/HostileImages.h"
 
 #include <gtest/gtest.h>
 
@@ -115,12 +116,15 @@ TEST(ImageryProcessor, AFailedDownloadShowsACopyOfTheErrorImageThatTheTileMayRel
     EXPECT_EQ(s.errorImage->getPixel(0, 0), (plat::Color{1, 0, 1, 1}));
 }
 
-TEST(ImageryProcessor, ASuccessWithoutATextureShowsNoImageryAndCountsAsLoaded) {
+TEST(ImageryProcessor, ASuccessWhosePictureCouldNotBeDecodedShowsTheErrorImage) {
     TileStubs s;
     ImageryDisplay* d = s.tile(1, 1, 2);
-    s.processor->queueDataForFinalProcessing(s.finished(*d));
+    s.processor->queueDataForFinalProcessing(s.finished(*d)); // no texture came with the answer
     s.h.step();
-    EXPECT_EQ(d->mainTexture(), nullptr);
+    auto shown = d->mainTexture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, s.errorImage);
+    EXPECT_EQ(shown->getPixel(0, 0), s.errorImage->getPixel(0, 0));
     EXPECT_TRUE(d->isImageryLoaded());
 }
 
@@ -179,19 +183,38 @@ TEST(ImageryProcessor, AWebpDecodedAfterItsTileWasRecycledIsDropped) {
     EXPECT_EQ(s.processor->pendingCount(), 0u);
 }
 
-TEST(ImageryProcessor, UndecodableWebpBytesShowNoImagery) {
-    TileStubs s;
-    plat::ThreadPool pool(1);
-    s.processor->setThreadPool(&pool);
-    ImageryDisplay* d = s.tile(2, 3, 3);
-    auto r = s.finished(*d, "http://t/3/2/3.webp");
-    r->data = {'R', 'I', 'F', 'F', 1, 2, 3};
-    s.processor->queueDataForFinalProcessing(r);
-    s.h.step();
-    pool.waitIdle();
-    s.h.step();
-    EXPECT_EQ(d->mainTexture(), nullptr);
-    EXPECT_TRUE(d->isImageryLoaded());
+TEST(ImageryProcessor, UndecodableOrOversizedWebpShowsTheErrorImageWithOneLogLine) {
+    const std::vector<std::uint8_t> tile =
+        vtest::encodeTileImage(GoogleTile(2, 3, 3), vtest::ImageFormat::WebP, 16);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"garbage", {'R', 'I', 'F', 'F', 1, 2, 3}},
+        // Within the decoder's general limit, far beyond what a map tile may be.
+        {"claims 4096 x 4096", vtest::withWebpSize(tile, 4096, 4096)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TileStubs s;
+        plat::ThreadPool pool(1);
+        s.processor->setThreadPool(&pool);
+        ImageryDisplay* d = s.tile(2, 3, 3);
+        auto r = s.finished(*d, "http://t/3/2/3.webp");
+        r->data = c.bytes;
+        vtest::LogCapture log;
+        s.processor->queueDataForFinalProcessing(r);
+        s.h.step();
+        pool.waitIdle();
+        s.h.step();
+        auto shown = d->mainTexture();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown, s.errorImage);
+        EXPECT_EQ(shown->getPixel(0, 0), s.errorImage->getPixel(0, 0));
+        EXPECT_TRUE(d->isImageryLoaded());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("http://t/3/2/3.webp"), std::string::npos) << log.lines()[0];
+    }
 }
 
 } // namespace

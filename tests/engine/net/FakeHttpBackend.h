@@ -41,7 +41,8 @@ public:
         std::shared_ptr<plat::Texture> texture() override {
             ++textureReads;
             return VL_HTTPRequestUtils::answerTexture(
-                std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), sent.url);
+                std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), sent.url,
+                sent.decodeLimits);
         }
         void release() override { ++releases; }
 

@@ -2,6 +2,7 @@
 #include "app/VL_LogService.h"
 #include "engine/jobs/SorvinBackgroundJobsCallbackCaller.h"
 #include "engine/jobs/SorvinBackgroundJobsProcessor.h"
+#include "engine/net/AnswerTexture.h"
 #include "engine/net/VL_HTTPRequestProcessor.h"
 #include "engine/net/VL_HTTPResponse.h"
 #include "engine/net/VL_HttpRequestFactory.h"
@@ -10,6 +11,7 @@
 #include "platform/image/ImageCodec.h"
 #include "platform/net/WebClient.h"
 #include "platform/render/Texture.h"
+#include "tests/support/HostileImages.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/net/LoopbackHttpServer.h"
@@ -135,6 +137,49 @@ TEST_F(TransportLoopbackTest, ImagesAreDecodedCachedAndThenServedFromTheCache) {
     EXPECT_EQ(answers[1].texture()->height(), 3);
     EXPECT_FALSE(answers[1].Data());
     EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(TransportLoopbackTest, MapTilesKeepTheirDecodeBudgetOnTheNetworkAndInTheCache) {
+    // A real 1-bit picture of 2048 x 2048: a few kilobytes that decode to 16 MiB of RGBA.
+    const vtest::ImageBytes oneBit = vtest::oneBitPng(2048, 2048);
+    const std::string picture(oneBit.begin(), oneBit.end());
+    server.route("GET", "/pictures/big.png", HttpReply{200, picture, "image/png", {}});
+    server.route("GET", "/tiles/4/8/5.png", HttpReply{200, picture, "image/png", {}});
+    auto send = [&](const std::string& url, bool mapTile) {
+        auto headers = std::make_shared<http::HeaderTable>(http::HeaderTable{{"decode-as-texture", "true"}});
+        auto request = VL_HttpRequestFactory::createHttpRequestBasicObject(url, "GET", collect(), false, 10,
+                                                                           headers, std::nullopt);
+        if (mapTile) request->decodeLimits = http::kMapTileLimits;
+        request->Send();
+    };
+    vtest::LogCapture log;
+
+    // Another picture keeps the general limit, and is cached.
+    const std::string pictureUrl = server.url("/pictures/big.png");
+    send(pictureUrl, false);
+    ASSERT_TRUE(pump([&] { return answers.size() == 1; }));
+    ASSERT_TRUE(answers[0].texture());
+    EXPECT_EQ(answers[0].texture()->width(), 2048);
+    ASSERT_TRUE(pump([&] { return fs::exists(processor->getCachePath(pictureUrl)); }));
+    EXPECT_TRUE(log.lines().empty());
+
+    // The same bytes as a map tile: from the network, and from the cache, refused from the header.
+    send(server.url("/tiles/4/8/5.png"), true);
+    ASSERT_TRUE(pump([&] { return answers.size() == 2; }));
+    EXPECT_TRUE(answers[1].IsSuccess());
+    EXPECT_FALSE(answers[1].texture());
+    send(pictureUrl, true);
+    ASSERT_TRUE(pump([&] { return answers.size() == 3; }));
+    EXPECT_TRUE(answers[2].LoadedFromCache());
+    EXPECT_FALSE(answers[2].texture());
+    EXPECT_EQ(server.requestCount(), 2u);
+
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("/tiles/4/8/5.png"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("cached image"), std::string::npos) << lines[1];
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find("beyond the limit"), std::string::npos) << line;
 }
 
 TEST_F(TransportLoopbackTest, ATimeoutOnTheSceneClockStopsTheExchange) {

@@ -45,7 +45,8 @@ public:
             if (plat::sniffImageType(std::span(bytes, body.size())) == plat::ImageFileType::Unknown)
                 return nullptr;
             return VL_HTTPRequestUtils::answerTexture(
-                std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), sent.url);
+                std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), sent.url,
+                sent.decodeLimits);
         }
         void release() override { ++releases; }
     };

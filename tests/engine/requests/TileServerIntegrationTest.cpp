@@ -14,6 +14,7 @@
 #include "platform/render/Texture.h"
 #include "platform/storage/Files.h"
 #include "tests/engine/requests/TileQueueRig.h"
+#include "tests/support/HostileImages.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/net/Pump.h"
@@ -173,6 +174,29 @@ TEST_F(TileServerFixture, FaultsEndAsFailedOrOddAnswers) {
     EXPECT_EQ(s.image.width, 64);
     EXPECT_TRUE(cut->requestFailed);
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 0);
+}
+
+TEST_F(TileServerFixture, OversizedImageryIsRefusedFromTheNetworkAndTheOfflineArea) {
+    server.setFault(TileClass::Imagery, vtest::TileFault::Oversized,
+                    [](const GoogleTile& g) { return g.x == 1; });
+    const auto area = folder.path() / "downloaded" / "Hostile area";
+    ASSERT_FALSE(plat::writeFileAtomic(area / "topo/12/3/3.png", vtest::oneBitPng(2048, 2048)).has_value());
+    vtest::LogCapture log;
+    auto big = multi->queueImageRequest(std::make_shared<GoogleTile>(1, 1, 12), tileObject(), false, false);
+    auto fine = multi->queueImageRequest(std::make_shared<GoogleTile>(2, 1, 12), tileObject(), false, false);
+    auto local = multi->queueImageRequest(std::make_shared<GoogleTile>(3, 3, 12), tileObject(), false, false);
+    ASSERT_TRUE(pumpUntilIdle());
+    EXPECT_EQ(local->dataSource, KaltoDataSource::local);
+    EXPECT_EQ(big->dataSource, KaltoDataSource::web);
+    for (const auto& r : {big, local}) {
+        SCOPED_TRACE(r->url);
+        EXPECT_FALSE(r->requestFailed) << r->error; // the answer came; its picture is refused
+        EXPECT_EQ(r->texture, nullptr);
+        EXPECT_TRUE(log.contains(r->url.substr(r->url.find("12/")) + ": size 2048x2048 is beyond the limit"));
+    }
+    ASSERT_TRUE(fine->texture);
+    EXPECT_EQ(fine->texture->width(), 256);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST_F(TileServerFixture, CancellingARunningDownloadAbortsIt) {

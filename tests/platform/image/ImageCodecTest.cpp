@@ -1,6 +1,10 @@
 #include "platform/image/ImageCodec.h"
+#include "tests/support/HostileImages.h"
+#include "tests/support/PeakResident.h"
 
+#include <cstdio> // jpeglib.h needs FILE
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
@@ -17,6 +21,8 @@ namespace {
 
 using plat::Image;
 using plat::PixelFormat;
+using vtest::withJpegSize;
+using vtest::withPngSize;
 using Bytes = std::vector<std::uint8_t>;
 
 Image pattern(int w, int h, PixelFormat f) {
@@ -175,38 +181,90 @@ Bytes webpLossless(const Image& rgba) {
     return b;
 }
 
-std::uint32_t crc(const std::uint8_t* p, std::size_t n) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < n; ++i) {
-        c ^= p[i];
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+// An RGB PNG of 3 x 2 pixels carrying text, compressed text and gamma chunks before its data.
+Bytes writePngWithTextChunks() {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
     }
-    return ~c;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep d, png_size_t n) {
+            auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+            o->insert(o->end(), d, d + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, 3, 2, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_text text[2] = {};
+    text[0].compression = PNG_TEXT_COMPRESSION_NONE;
+    text[0].key = const_cast<char*>("Comment");
+    text[0].text = const_cast<char*>("a map tile");
+    text[1].compression = PNG_TEXT_COMPRESSION_zTXt;
+    text[1].key = const_cast<char*>("Source");
+    text[1].text = const_cast<char*>("the tile server");
+    png_set_text(png, info, text, 2);
+    png_set_gAMA(png, info, 0.45455);
+    png_write_info(png, info);
+    std::uint8_t rows[2][9] = {{255, 0, 0, 0, 255, 0, 0, 0, 255}, {10, 20, 30, 40, 50, 60, 70, 80, 90}};
+    png_bytep ptrs[2] = {rows[0], rows[1]};
+    png_write_image(png, ptrs);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
-void putBE32(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 24), p[1] = static_cast<std::uint8_t>(v >> 16);
-    p[2] = static_cast<std::uint8_t>(v >> 8), p[3] = static_cast<std::uint8_t>(v);
+// A progressive JPEG (libjpeg's standard scan script) of an RGBA picture.
+Bytes progressiveJpeg(const Image& rgba) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = static_cast<JDIMENSION>(rgba.width);
+    c.image_height = static_cast<JDIMENSION>(rgba.height);
+    c.input_components = 4;
+    c.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgba.row(static_cast<int>(c.next_scanline)));
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    Bytes b(out, out + size);
+    std::free(out);
+    return b;
 }
 
-// A PNG whose header claims another size, with a valid header checksum.
-Bytes withPngSize(Bytes png, std::uint32_t w, std::uint32_t h) {
-    putBE32(png.data() + 16, w);
-    putBE32(png.data() + 20, h);
-    putBE32(png.data() + 29, crc(png.data() + 12, 17));
-    return png;
+// Offsets of the start-of-scan markers of a JPEG (0xFF 0xDA never occurs inside entropy data).
+std::vector<std::size_t> scanMarkers(const Bytes& jpg) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 2; i + 1 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA) at.push_back(i);
+    return at;
 }
 
-// A JPEG whose frame header claims another size.
-Bytes withJpegSize(Bytes jpg, std::uint16_t w, std::uint16_t h) {
-    for (std::size_t i = 2; i + 9 < jpg.size(); ++i)
-        if (jpg[i] == 0xFF && (jpg[i + 1] == 0xC0 || jpg[i + 1] == 0xC2)) {
-            jpg[i + 5] = static_cast<std::uint8_t>(h >> 8), jpg[i + 6] = static_cast<std::uint8_t>(h);
-            jpg[i + 7] = static_cast<std::uint8_t>(w >> 8), jpg[i + 8] = static_cast<std::uint8_t>(w);
-            break;
-        }
-    return jpg;
+// The first `keep` bytes, then an end-of-image marker.
+Bytes endedAt(const Bytes& jpg, std::size_t keep) {
+    Bytes b(jpg.begin(), jpg.begin() + static_cast<std::ptrdiff_t>(keep));
+    if (!b.empty() && b.back() == 0xFF) b.pop_back(); // no stuffed byte cut in two
+    b.insert(b.end(), {0xFF, 0xD9});
+    return b;
+}
+
+// The middle of the entropy-coded data of the scan starting at marker offset `sos`.
+std::size_t middleOfScan(const Bytes& jpg, std::size_t sos, std::size_t scanEnd) {
+    const std::size_t header = 2 + (std::size_t{jpg[sos + 2]} << 8 | jpg[sos + 3]);
+    return sos + header + (scanEnd - sos - header) / 2;
 }
 
 // ---------------------------------------------------------------- round trips
@@ -374,6 +432,93 @@ TEST(ImageCodec, ClaimedSizesBeyondTheLimitsAreRefused) {
     plat::DecodeOptions tight{.source = "", .limits = {.maxSide = 8, .maxPixels = 64}};
     EXPECT_FALSE(plat::decodePng(png, tight).ok());
     EXPECT_FALSE(plat::decodeWebp(webpLossless(pattern(16, 16, PixelFormat::RGBA8)), tight).ok());
+}
+
+TEST(ImageCodec, TheByteLimitCountsWhatThePictureDecodesTo) {
+    // 16 x 16 decodes to 1024 bytes of RGBA, whatever the file holds.
+    Bytes png = plat::encodePng(pattern(16, 16, PixelFormat::Gray8)).bytes;
+    plat::DecodeOptions exact{.source = "", .limits = {.maxBytes = 1024}};
+    EXPECT_TRUE(plat::decodePng(png, exact).ok());
+    plat::DecodeOptions below{.source = "tile 4/8/5", .limits = {.maxBytes = 1023}};
+    for (const Bytes& b :
+         {png, plat::encodeJpeg(gradient(16, 16)).bytes, webpLossless(pattern(16, 16, PixelFormat::RGBA8))}) {
+        auto dec = plat::decodeImage(b, below);
+        EXPECT_FALSE(dec.ok());
+        EXPECT_NE(dec.error.find("tile 4/8/5"), std::string::npos) << dec.error;
+        EXPECT_NE(dec.error.find("1023 bytes decoded"), std::string::npos) << dec.error;
+    }
+    EXPECT_FALSE(
+        plat::decodeTiffFloat(writeTiff({.width = 16, .height = 16, .rowsPerStrip = 16}), below).ok());
+
+    // A real 1-bit picture is tiny on disk: the file can hold its rows, and only the decoded size
+    // tells that it is far beyond a small budget.
+    Bytes oneBit = vtest::oneBitPng(2048, 2048);
+    EXPECT_LT(oneBit.size(), 4096u);
+    auto whole = plat::decodePng(oneBit);
+    ASSERT_TRUE(whole.ok()) << whole.error;
+    EXPECT_EQ(whole.image.width, 2048);
+    EXPECT_EQ(whole.image.rgbaAt(100, 2000), 0x000000FFu);
+    auto budget = plat::decodePng(oneBit, {.source = "", .limits = {.maxBytes = 4 << 20}});
+    EXPECT_FALSE(budget.ok());
+    EXPECT_TRUE(budget.image.pixels.empty());
+}
+
+TEST(ImageCodec, APngChunkClaimingGigabytesIsSkippedUnallocated) {
+    const Bytes tiny = vtest::pngWithLongTextChunk(0x7FFFFFFFu);
+    ASSERT_EQ(tiny.size(), 44u);
+    const bool reset = vtest::resetPeakResident();
+    const std::int64_t before = vtest::peakResidentBytes();
+    auto dec = plat::decodePng(tiny, {.source = "tile 3/1/2", .limits = {}});
+    EXPECT_FALSE(dec.ok());
+    EXPECT_NE(dec.error.find("tile 3/1/2"), std::string::npos) << dec.error;
+    // libpng used to allocate and clear the claimed 2 GiB before finding the file too short.
+    EXPECT_LT(vtest::peakResidentBytes() - before, std::int64_t{256} << 20) << "peak reset: " << reset;
+
+    // Text and other ancillary chunks of a real file are skipped; the picture is the same.
+    const Bytes out = writePngWithTextChunks();
+    ASSERT_FALSE(out.empty());
+    auto withText = plat::decodePng(out);
+    ASSERT_TRUE(withText.ok()) << withText.error;
+    EXPECT_EQ(withText.image.rgbaAt(1, 0), 0x00FF00FFu);
+    EXPECT_EQ(withText.image.rgbaAt(2, 1), 0x46505AFFu);
+}
+
+TEST(ImageCodec, JpegsWhoseDataEndsEarlyAreErrors) {
+    const Bytes baseline = plat::encodeJpeg(gradient(128, 128)).bytes;
+    const Bytes progressive = progressiveJpeg(gradient(128, 128));
+    ASSERT_TRUE(plat::decodeJpeg(progressive).ok()) << "a whole progressive file decodes";
+    const std::vector<std::size_t> scans = scanMarkers(baseline);
+    const std::vector<std::size_t> pscans = scanMarkers(progressive);
+    ASSERT_EQ(scans.size(), 1u);
+    ASSERT_GT(pscans.size(), 3u);
+    const std::size_t eoi = baseline.size() - 2;
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"cut inside the scan",
+         Bytes(baseline.begin(),
+               baseline.begin() + static_cast<std::ptrdiff_t>(middleOfScan(baseline, scans[0], eoi)))},
+        {"end-of-image inside the scan", endedAt(baseline, middleOfScan(baseline, scans[0], eoi))},
+        {"end-of-image before any scan", endedAt(baseline, scans[0])},
+        {"progressive, end-of-image after the first scan", endedAt(progressive, pscans[1])},
+        {"progressive, end-of-image inside a later scan",
+         endedAt(progressive, middleOfScan(progressive, pscans[2], pscans[3]))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dec = plat::decodeJpeg(c.bytes, {.source = "tile 9/265/180", .limits = {}});
+        EXPECT_FALSE(dec.ok());
+        EXPECT_TRUE(dec.image.pixels.empty());
+        EXPECT_NE(dec.error.find("tile 9/265/180"), std::string::npos) << dec.error;
+    }
+
+    // Stray bytes between two markers are only a warning: the picture is whole.
+    Bytes stray = baseline;
+    stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(scans[0]), {0x00, 0x11, 0x22});
+    auto kept = plat::decodeJpeg(stray);
+    ASSERT_TRUE(kept.ok()) << kept.error;
+    EXPECT_EQ(kept.image.pixels, plat::decodeJpeg(baseline).image.pixels);
 }
 
 TEST(ImageCodec, TruncatedFilesAreErrors) {

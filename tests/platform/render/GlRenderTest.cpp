@@ -244,8 +244,10 @@ TEST_F(GlRenderTest, HeadlessRunStepsTheWorldAndWritesTheShot) {
     plat::RunOptions run;
     run.frames = 3;
     run.screenshot = dir.path() / "run.png";
+    h.world().time().targetFrameRate = 1; // a window's cap; headless keeps its fixed step
     EXPECT_EQ(target->run(h.world(), run), 0);
     EXPECT_EQ(h.world().time().frameCount, 3);
+    EXPECT_FLOAT_EQ(h.world().time().unscaledDeltaTime, 1.f / 60.f);
     EXPECT_EQ(h.world().screen().width, 64);
     EXPECT_TRUE(std::filesystem::file_size(run.screenshot) > 100);
 }

@@ -1,5 +1,7 @@
 #include "tests/support/tiles/LoopbackTileServer.h"
 
+#include "tests/support/HostileImages.h"
+
 #include "platform/text/NumberText.h"
 
 #include <algorithm>
@@ -179,6 +181,8 @@ HttpReply LoopbackTileServer::serve(TileClass cls, const HttpRequestRecord& rec)
     if (fault == TileFault::NotFound) return HttpReply{404, "no such tile", "text/plain", {}};
     if (fault == TileFault::ServerError) return HttpReply{500, "server error", "text/plain", {}};
     if (fault == TileFault::Garbage) return HttpReply{200, "this is no tile", "image/png", {}};
+    if (fault == TileFault::Oversized && cls == TileClass::Imagery)
+        return HttpReply{200, bytesText(oneBitPng(2048, 2048)), "image/png", {}};
 
     HttpReply reply;
     switch (cls) {

@@ -27,6 +27,7 @@ enum class TileFault {
     NaN,         // terrain: every sample is NaN
     WrongSize,   // terrain 64 x 64 instead of n x n, imagery half size
     Garbage,     // bytes that are no image
+    Oversized,   // imagery: a real 1-bit PNG of 2048 x 2048 (a few kilobytes, 16 MiB decoded)
 };
 
 class LoopbackTileServer {

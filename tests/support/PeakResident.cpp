@@ -1,0 +1,23 @@
+#include "tests/support/PeakResident.h"
+
+#include <fstream>
+#include <sys/resource.h>
+
+namespace vtest {
+
+bool resetPeakResident() {
+    // Writing 5 resets the high-water mark of the resident set (Linux 4.0 and later).
+    std::ofstream f("/proc/self/clear_refs");
+    if (!f) return false;
+    f << "5";
+    f.flush();
+    return static_cast<bool>(f);
+}
+
+std::int64_t peakResidentBytes() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+    return static_cast<std::int64_t>(usage.ru_maxrss) * 1024; // kilobytes on Linux
+}
+
+} // namespace vtest

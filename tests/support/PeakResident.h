@@ -1,0 +1,13 @@
+#pragma once
+// The process's peak resident memory, for tests that show a workload stays within a memory bound.
+#include <cstdint>
+
+namespace vtest {
+
+// Brings the peak back down to what is resident now, where the kernel allows it; false when it
+// does not (the peak then only tells about the whole run so far).
+bool resetPeakResident();
+// Peak resident memory of this process in bytes.
+std::int64_t peakResidentBytes();
+
+} // namespace vtest
