@@ -15,6 +15,8 @@
 #include "engine/imagery/KaltoImageryProcessor.h"
 #include "engine/imagery/KaltoImageryProviderSwitcher.h"
 #include "engine/imagery/VL_ImageryReferenceService.h"
+#include "engine/jobs/SorvinBackgroundJobsCallbackCaller.h"
+#include "engine/jobs/SorvinBackgroundJobsProcessor.h"
 #include "engine/providers/GeoTiffElevationProvider.h"
 #include "engine/providers/ImageryProvider.h"
 #include "engine/providers/MultiDataProvider.h"
@@ -90,6 +92,12 @@ void buildMapOverlay() {
 }
 
 void build(plat::Scene&) {
+    // First, so that everything built after may hand work to the pool: the image cache's reads and
+    // writes go through them.
+    plat::SceneObject* jobs = plat::SceneObject::create("BackgroundJobs");
+    jobs->addComponent<SorvinBackgroundJobsProcessor>();
+    jobs->addComponent<SorvinBackgroundJobsCallbackCaller>();
+
     plat::SceneObject* globe = plat::SceneObject::create("Globe");
     // The updater comes first: every positioned object subscribes to it when created.
     globe->addComponent<KaltoTilePositionUpdater>();

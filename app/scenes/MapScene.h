@@ -1,7 +1,8 @@
 #pragma once
-// The "Map" scene: the globe configuration with its tile quadtree, the tile provider with the
-// imagery layers (and their switcher) and the elevation source, the imagery processor and texture
-// registry, the floating origin, the globe camera's rig with a sky behind it, and the desktop keys.
+// The "Map" scene: the background-job processor and callback caller, the globe configuration with
+// its tile quadtree, the tile provider with the imagery layers (and their switcher) and the
+// elevation source, the imagery processor and texture registry, the floating origin, the globe
+// camera's rig with a sky behind it, and the desktop keys.
 
 namespace vallora {
 

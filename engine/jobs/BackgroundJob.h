@@ -1,6 +1,8 @@
 #pragma once
 // Work that would stall a frame runs on the thread pool; its callback comes back on the main thread.
-// A job is submitted once (executeAsync) and lives until its callback has run.
+// A job is submitted once (executeAsync) and lives until its callback has run. The callback runs
+// exactly once, also when the work threw or could not run at all (no background-job processor or
+// callback caller in the scene); workFailed() tells it so.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -17,12 +19,17 @@ public:
     // Runs the work on the calling thread, then queues the callback (also when the work threw).
     void execute();
     bool isDone() const { return _isDone.load(); }
+    // The work threw, or never ran. Read it in the callback.
+    bool workFailed() const { return workFailed_.load(); }
+    // Marks the job failed without running its work and runs its callback here (main thread).
+    void failWithoutWork();
 
     virtual void executeWork() = 0;
     virtual void sendCallback() = 0;
 
 private:
     std::atomic<bool> _isDone{false};
+    std::atomic<bool> workFailed_{false};
 };
 
 using BackgroundJobPtr = std::shared_ptr<BackgroundJob>;
@@ -35,7 +42,8 @@ public:
         callbackAction = std::move(callback);
     }
     // Creates a job with both actions and submits it.
-    static std::shared_ptr<SimpleBackgroundJob> run(std::function<void()> work, std::function<void()> callback);
+    static std::shared_ptr<SimpleBackgroundJob> run(std::function<void()> work,
+                                                    std::function<void()> callback);
 
     void executeWork() override {
         if (jobAction) jobAction();

@@ -19,6 +19,8 @@ public:
     // Runs the callbacks of the jobs finished so far.
     void runCallbacks();
     static std::size_t doneCount();
+    // Whether the current scenes hold a callback caller.
+    static bool present() { return Instance() != nullptr; }
 
     struct Queue {
         std::mutex mutex;

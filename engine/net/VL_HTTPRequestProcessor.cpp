@@ -55,7 +55,7 @@ void setHeader(std::vector<std::pair<std::string, std::string>>& headers, std::s
 // What a cache read job hands to its callback.
 struct CacheRead {
     bool ok = false;
-    std::string error;
+    std::string error = "the read did not run"; // the job failed before its work
     Bytes bytes;
     std::optional<plat::Image> image; // decode requests
     std::string decodeError;
@@ -159,7 +159,8 @@ plat::Routine VL_HTTPRequestProcessor::requestRoutine(VL_HTTPRequestPtr request)
     if (method == "POST" || method == "PUT") {
         if (request->FormData) {
             // The client writes the multipart body and its Content-Type with a fresh boundary.
-            std::erase_if(out.headers, [](const auto& h) { return plat::equalsIgnoreCase(h.first, "Content-Type"); });
+            std::erase_if(out.headers,
+                          [](const auto& h) { return plat::equalsIgnoreCase(h.first, "Content-Type"); });
             out.form = *request->FormData;
         } else {
             setHeader(out.headers, "Content-Type", "application/json");
@@ -245,6 +246,14 @@ void VL_HTTPRequestProcessor::readFromCache(const VL_HTTPRequestPtr& request, co
                 result->error = read.error;
                 return;
             }
+            // Empty answers are never cached: an empty file is damaged, and goes, so that the next
+            // request downloads again.
+            if (read.data.empty()) {
+                result->error = "\"" + file + "\" is empty";
+                std::error_code ec;
+                fs::remove(file, ec);
+                return;
+            }
             result->ok = true;
             if (!decode) {
                 result->bytes = std::move(read.data);
@@ -259,7 +268,7 @@ void VL_HTTPRequestProcessor::readFromCache(const VL_HTTPRequestPtr& request, co
             VL_HTTPRequestProcessor* p = self.get();
             if (!p) return; // the scene went: no answer
             if (!result->ok) {
-                // The file vanished or cannot be read: a failure, never an empty success.
+                // Unreadable, empty, or never read: a failure, never an empty success.
                 const std::string error = std::string(kCacheReadError) + ": " + result->error;
                 p->logFailure(0, error, request->Url);
                 p->deliver(request, VL_HTTPResponse(0, p->now() - startTime, std::nullopt, error, false,
@@ -314,7 +323,9 @@ void VL_HTTPRequestProcessor::handleResponseCaching(const VL_HTTPResponse& respo
         std::error_code ec;
         fs::create_directories(cacheFolderPath_, ec);
         if (ec) {
-            plat::logErrorF("Cannot create the cache folder {}: {}", cacheFolderPath_, ec.message());
+            // Met again by every answer: said once per folder and reason.
+            plat::logErrorOnceF("cache folder\n" + cacheFolderPath_ + "\n" + ec.message(),
+                                "Cannot create the cache folder {}: {}", cacheFolderPath_, ec.message());
             return;
         }
         cacheFolderExists_ = true;

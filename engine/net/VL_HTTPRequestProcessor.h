@@ -6,7 +6,11 @@
 //
 // Cache: only answers to GET requests are looked up and stored, and only successful non-empty
 // answers whose content type contains "image". A cache file is named after the hash of the URL.
-// Reads and writes run as background jobs, so the scene needs the background-job components.
+// Reads and writes run as background jobs, so the scene needs the background-job components. A cache
+// file that cannot be read, or is empty, answers its request once as a failure (status 0,
+// "VL_HTTPRequest Cache read failed: ..."); an empty file is removed so that the next request
+// downloads the answer again. A cached picture that does not decode is served without a texture,
+// as the same answer from the network would be.
 //
 // When the processor's scene goes, its queued and running requests end without an answer.
 // Main thread only.

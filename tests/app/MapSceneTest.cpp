@@ -5,6 +5,8 @@
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/geo/VL_Location.h"
+#include "engine/jobs/SorvinBackgroundJobsCallbackCaller.h"
+#include "engine/jobs/SorvinBackgroundJobsProcessor.h"
 #include "engine/tiles/TileSubDiv.h"
 #include "platform/core/Scene.h"
 #include "platform/core/ThreadPool.h"
@@ -71,6 +73,9 @@ TEST_F(MapScene, TheGlobeGrowsUnderTheCameraBehindItsSky) {
     EXPECT_EQ(cameras[0]->clearFlags(), plat::CameraClearFlags::Skybox);
     EXPECT_EQ(cameras[1], camera->GetCamera());
     EXPECT_EQ(cameras[1]->clearFlags(), plat::CameraClearFlags::DepthOnly);
+    // The image cache's reads and writes have their background-job components.
+    EXPECT_NE(SorvinBackgroundJobsProcessor::backgroundProcessorInstance(), nullptr);
+    EXPECT_NE(SorvinBackgroundJobsCallbackCaller::Instance(), nullptr);
 }
 
 TEST_F(MapScene, KeysMoveZoomAndTurnTheView) {

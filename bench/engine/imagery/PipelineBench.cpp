@@ -1,18 +1,20 @@
-// The whole tile pipeline, headless, against the loopback tile server:
+// The whole tile pipeline of the "Map" scene as the program builds it, headless, against the
+// loopback tile server (a fresh data folder, so an empty image cache, per run):
 // - BM_MountainViewToLoaded: from an empty globe to "loaded" for a fixed view low over the Alps,
 //   with 20 ms of latency per tile and frames paced at 60 a second. It reports the frames and
 //   seconds to loaded beside the floor that the per-frame budgets set (one imagery and one terrain
 //   result applied per frame, so at least as many frames as the larger of the two counts), the
 //   ratio of the two, and the main thread's time per frame (median, p95, max).
-// - BM_ZoomCyclesResidentMemory: 20 descents from space to 2,000 m and back; resident memory before
-//   and after, and the textures and meshes alive.
+// - BM_ZoomCyclesResidentMemory: 20 descents from space to 2,000 m and back (imagery from the image
+//   cache after the first, terrain served uncached so that every descent downloads it); heap in use
+//   and resident memory before and after, and the textures and meshes alive.
 #include "app/VLK_MapLoadingMonitor.h"
 #include "engine/requests/RequestProcessor.h"
 #include "platform/net/WebClient.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 #include "tests/support/TempDataFolder.h"
-#include "tests/support/imagery/ImageryGlobe.h"
+#include "tests/support/app/MapSceneRun.h"
 #include "tests/support/tiles/LoopbackTileServer.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
 #include <thread>
 #include <unistd.h>
 
@@ -29,16 +32,10 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kLat = 45.9237, kLng = 6.8694; // above the Mont Blanc massif
-constexpr double kViewAltitude = 3000;
+constexpr float kViewAltitude = 3000;
 
-vtest::ImageryGlobeSettings mapSettings() {
-    vtest::ImageryGlobeSettings s;
-    s.globe.maxTerrainZoom = 13;
-    s.globe.maxImageZoom = 19;
-    s.globe.terrainRes = 64;
-    s.globe.imageryMaxZoom = 19;
-    s.format = vtest::ImageFormat::Jpeg;
-    return s;
+double heapMegabytes() {
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 double residentMegabytes() {
@@ -60,12 +57,12 @@ void BM_MountainViewToLoaded(benchmark::State& state) {
         vtest::LoopbackTileServer server;
         server.setLatency(20ms);
         vtest::TempDataFolder folder;
-        plat::WebClient client;
+        plat::WebClient& client = plat::WebClient::shared();
         vtest::SceneHarness h;
-        vtest::ImageryGlobe g(h, server, client, mapSettings());
+        vtest::MapSceneRun run(h, server.baseUrl(), 1280, 720);
         int imageryResults = 0;
         RequestProcessor::Instance()->tileLoadedAction = [&] { ++imageryResults; };
-        g.globe.placeCamera(kLat, kLng, kViewAltitude);
+        run.lookAt(kLat, kLng, kViewAltitude);
 
         std::vector<double> mainMs;
         int frames = 0, idle = 0;
@@ -95,7 +92,7 @@ void BM_MountainViewToLoaded(benchmark::State& state) {
         state.counters["ratio_to_floor"] = static_cast<double>(frames) / floorFrames;
         state.counters["imagery_results"] = imageryResults;
         state.counters["terrain_results"] = terrainResults;
-        state.counters["tiles_live"] = static_cast<double>(g.globe.liveTiles().size());
+        state.counters["tiles_live"] = static_cast<double>(run.liveTiles().size());
         state.counters["main_ms_median"] = percentile(mainMs, 0.5);
         state.counters["main_ms_p95"] = percentile(mainMs, 0.95);
         state.counters["main_ms_max"] = percentile(mainMs, 1.0);
@@ -107,26 +104,34 @@ BENCHMARK(BM_MountainViewToLoaded)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_ZoomCyclesResidentMemory(benchmark::State& state) {
     for (auto _ : state) {
-        vtest::LoopbackTileServer server;
+        vtest::LoopbackTileServer::Options options;
+        options.terrainContentType = "application/octet-stream";
+        options.keepRecords = false; // the server's own log would grow the heap
+        vtest::LoopbackTileServer server(options);
         vtest::TempDataFolder folder;
-        plat::WebClient client;
         vtest::SceneHarness h;
-        vtest::ImageryGlobe g(h, server, client, mapSettings());
-        auto visit = [&](double altitude) {
-            g.globe.placeCamera(kLat, kLng, altitude);
-            if (!g.pumpUntilLoaded(120s)) state.SkipWithError("the view did not load");
+        vtest::MapSceneRun run(h, server.baseUrl());
+        bool ok = true;
+        auto visit = [&](float altitude) {
+            run.lookAt(kLat, kLng, altitude);
+            if (ok && !run.pumpUntilLoaded(120s)) {
+                ok = false;
+                state.SkipWithError("the view did not load");
+            }
         };
-        visit(9000000);
+        visit(8000000);
         visit(2000);
-        visit(9000000);
-        const double before = residentMegabytes();
+        visit(8000000);
+        const double rssBefore = residentMegabytes(), heapBefore = heapMegabytes();
         const std::int64_t texturesBefore = plat::Texture::liveCount(),
                            meshesBefore = plat::Mesh::liveCount();
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 20 && ok; ++i) {
             visit(2000);
-            visit(9000000);
+            visit(8000000);
         }
-        state.counters["rss_before_MB"] = before;
+        state.counters["heap_before_MB"] = heapBefore;
+        state.counters["heap_after_MB"] = heapMegabytes();
+        state.counters["rss_before_MB"] = rssBefore;
         state.counters["rss_after_MB"] = residentMegabytes();
         state.counters["textures_before"] = static_cast<double>(texturesBefore);
         state.counters["textures_after"] = static_cast<double>(plat::Texture::liveCount());

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -99,7 +99,8 @@ TEST_F(JobsTest, NoCallbackBeforeTheWorkHasFinished) {
     Gate gate;
     bool called = false;
     SimpleBackgroundJob::run([&] { gate.waitFor(0); }, [&] { called = true; });
-    for (int i = 0; i < 5; ++i) h.step();
+    for (int i = 0; i < 5; ++i)
+        h.step();
     EXPECT_FALSE(called);
     gate.release(0);
     pool.waitIdle();
@@ -110,10 +111,14 @@ TEST_F(JobsTest, NoCallbackBeforeTheWorkHasFinished) {
 TEST_F(JobsTest, FailingWorkIsLoggedAndItsCallbackStillRuns) {
     vtest::LogCapture logs;
     bool called = false;
-    SimpleBackgroundJob::run([] { throw std::runtime_error("disk full"); }, [&] { called = true; });
+    auto failing =
+        SimpleBackgroundJob::run([] { throw std::runtime_error("disk full"); }, [&] { called = true; });
     SimpleBackgroundJob::run([] { throw 42; }, [] {}); // not a std::exception either
+    auto fine = SimpleBackgroundJob::run([] {}, [] {});
     settle();
     EXPECT_TRUE(called);
+    EXPECT_TRUE(failing->workFailed());
+    EXPECT_FALSE(fine->workFailed());
     EXPECT_TRUE(logs.contains("disk full"));
     EXPECT_TRUE(logs.contains("unknown exception"));
 }
@@ -125,10 +130,10 @@ TEST_F(JobsTest, AFailingCallbackEndsTheStepAndTheOthersRunNextFrame) {
     // Finish strictly in order 0, 1, 2 so the failing one sits in the middle.
     for (int i = 0; i < 3; ++i)
         SimpleBackgroundJob::run([&, i] { gate.waitFor(i); },
-            [&, i] {
-                ran.push_back(i);
-                if (i == 1) throw std::runtime_error("callback failed");
-            });
+                                 [&, i] {
+                                     ran.push_back(i);
+                                     if (i == 1) throw std::runtime_error("callback failed");
+                                 });
     h.step();
     for (int k = 0; k < 3; ++k) {
         gate.release(k);
@@ -144,10 +149,11 @@ TEST_F(JobsTest, AFailingCallbackEndsTheStepAndTheOthersRunNextFrame) {
 
 TEST_F(JobsTest, ACallbackMaySubmitAJobWithoutDeadlock) {
     int stage = 0;
-    SimpleBackgroundJob::run([] {}, [&] {
-        stage = 1;
-        SimpleBackgroundJob::run([] {}, [&] { stage = 2; });
-    });
+    SimpleBackgroundJob::run([] {},
+                             [&] {
+                                 stage = 1;
+                                 SimpleBackgroundJob::run([] {}, [&] { stage = 2; });
+                             });
     settle(4);
     EXPECT_EQ(stage, 2);
 }
@@ -161,7 +167,8 @@ TEST(JobsLifecycleTest, JobsSubmittedBeforeTheProcessorStartsWaitForIt) {
     auto* o = plat::SceneObject::create("Jobs");
     o->addComponent<SorvinBackgroundJobsProcessor>()->setThreadPool(&pool);
     o->addComponent<SorvinBackgroundJobsCallbackCaller>();
-    EXPECT_EQ(SorvinBackgroundJobsCallbackCaller::Instance(), o->getComponent<SorvinBackgroundJobsCallbackCaller>());
+    EXPECT_EQ(SorvinBackgroundJobsCallbackCaller::Instance(),
+              o->getComponent<SorvinBackgroundJobsCallbackCaller>());
     h.step();
     pool.waitIdle();
     h.step();
@@ -169,4 +176,62 @@ TEST(JobsLifecycleTest, JobsSubmittedBeforeTheProcessorStartsWaitForIt) {
     h.world().destroy(o);
     EXPECT_EQ(SorvinBackgroundJobsCallbackCaller::Instance(), nullptr);
     EXPECT_EQ(SorvinBackgroundJobsProcessor::backgroundProcessorInstance(), nullptr);
+}
+
+// A scene without a processor: the job does not wait for ever. At the next frame it fails, logged,
+// and its callback runs once, on the main thread, without the work having run.
+TEST(JobsLifecycleTest, AJobSubmittedWithNoProcessorInTheSceneFailsOnceOnTheNextFrame) {
+    vtest::SceneHarness h;
+    vtest::LogCapture logs;
+    bool worked = false;
+    int callbacks = 0;
+    std::shared_ptr<SimpleBackgroundJob> job;
+    job = SimpleBackgroundJob::run([&] { worked = true; },
+                                   [&] {
+                                       ++callbacks;
+                                       EXPECT_TRUE(plat::isMainThread());
+                                       EXPECT_TRUE(job->workFailed());
+                                   });
+    EXPECT_EQ(callbacks, 0) << "not within the submission";
+    h.step();
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(job->isDone());
+    EXPECT_TRUE(logs.contains("No SorvinBackgroundJobsProcessor in the scene: 1 background job(s)"));
+    h.step(3);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_FALSE(worked);
+    EXPECT_EQ(SorvinBackgroundJobsProcessor::waitingCount(), 0u);
+
+    // Many submissions in one frame share one check; a callback that submits again fails a frame later.
+    int second = 0;
+    for (int i = 0; i < 50; ++i)
+        SimpleBackgroundJob::run([] {},
+                                 [&] {
+                                     if (++second == 50)
+                                         SimpleBackgroundJob::run([] {}, [&] { second = 100; });
+                                 });
+    h.step();
+    EXPECT_EQ(second, 50);
+    h.step();
+    EXPECT_EQ(second, 100);
+}
+
+// A processor without a callback caller would run the work and never call back: it fails the jobs
+// instead of running them.
+TEST(JobsLifecycleTest, WithNoCallbackCallerJobsFailInsteadOfWaitingForEver) {
+    vtest::SceneHarness h;
+    vtest::LogCapture logs;
+    plat::ThreadPool pool(2);
+    plat::SceneObject::create("Jobs")->addComponent<SorvinBackgroundJobsProcessor>()->setThreadPool(&pool);
+    bool worked = false;
+    int callbacks = 0;
+    auto job = SimpleBackgroundJob::run([&] { worked = true; }, [&] { ++callbacks; });
+    h.step();
+    pool.waitIdle();
+    h.step();
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(job->workFailed());
+    EXPECT_FALSE(worked);
+    EXPECT_TRUE(logs.contains("No SorvinBackgroundJobsCallbackCaller in the scene"));
+    EXPECT_EQ(SorvinBackgroundJobsCallbackCaller::doneCount(), 0u);
 }

@@ -164,6 +164,28 @@ TEST_F(TransportFixture, ImageAnswersAreCachedForLaterGets) {
     EXPECT_EQ(backend->exchanges.size(), 1u) << "the second GET was not sent";
 }
 
+// Nothing cached is ever empty: an empty file is damaged. Its request fails once and the file goes,
+// so the next request downloads again.
+TEST_F(TransportFixture, AnEmptyCacheFileIsAFailureAndIsRemoved) {
+    const std::string url = "https://tiles.example/5/3/4.webp";
+    writeAll(cacheFile(url), "");
+    auto r = make(url);
+    r->Send();
+    settle();
+    ASSERT_EQ(answerCount(r), 1u);
+    EXPECT_FALSE(answerOf(r).IsSuccess());
+    EXPECT_EQ(answerOf(r).StatusCode(), 0);
+    EXPECT_FALSE(answerOf(r).LoadedFromCache());
+    EXPECT_FALSE(answerOf(r).Data());
+    EXPECT_FALSE(fs::exists(cacheFile(url)));
+    EXPECT_TRUE(backend->exchanges.empty());
+
+    auto again = make(url);
+    again->Send();
+    frame();
+    ASSERT_TRUE(backend->find(url)) << "downloaded again";
+}
+
 TEST_F(TransportFixture, EmptyCacheKeepsOnlyTheNewestFile) {
     fs::create_directories(processor->getCacheFolderPath());
     const auto base = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -370,4 +392,43 @@ TEST_F(TransportFixture, RandomSchedulesAnswerEveryRequestExactlyOnce) {
         EXPECT_TRUE(processor->requestQueue.empty());
         backend->exchanges.clear();
     }
+}
+
+// A scene without the background-job components: a cache hit is not left waiting for a processor
+// that is not there. It is answered once, as a failure, in the next frame; and an answer to cache
+// holds no bytes in a queue for ever.
+TEST(TransportWithoutJobsTest, ACacheHitIsAnsweredOnceAsAFailure) {
+    TempDataFolder folder;
+    SceneHarness h;
+    vtest::LogCapture logs;
+    auto backend = std::make_shared<FakeHttpBackend>();
+    auto* p = http::VL_HTTPRequestProcessor::Instance();
+    p->setBackend(backend);
+    const std::string url = "https://tiles.example/1/0/0.png";
+    TransportFixture::writeAll(p->getCachePath(url), TransportFixture::png(1, 1, 1, 2, 3));
+    std::vector<http::VL_HTTPResponse> got;
+    auto r =
+        http::VL_HTTPRequest::create(url, [&](const http::VL_HTTPResponse& resp) { got.push_back(resp); });
+    r->Send();
+    h.step(); // started: the read is submitted
+    EXPECT_TRUE(got.empty());
+    h.step(); // no processor came: the read fails
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_FALSE(got[0].IsSuccess());
+    EXPECT_EQ(got[0].Error()->rfind("VL_HTTPRequest Cache read failed", 0), 0u) << *got[0].Error();
+    EXPECT_TRUE(logs.contains("No SorvinBackgroundJobsProcessor in the scene"));
+    EXPECT_TRUE(fs::exists(p->getCachePath(url))) << "a read that did not run damages nothing";
+
+    // A downloaded picture to cache: the write fails the same way and nothing stays queued.
+    const std::string fresh = "https://tiles.example/1/1/0.png";
+    http::VL_HTTPRequest::create(fresh, [&](const http::VL_HTTPResponse& resp) {
+        got.push_back(resp);
+    })->Send();
+    h.step();
+    backend->find(fresh)->answer(200, TransportFixture::png(1, 1, 4, 5, 6), "image/png");
+    h.step(3);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[1].IsSuccess());
+    EXPECT_EQ(SorvinBackgroundJobsProcessor::waitingCount(), 0u);
+    EXPECT_FALSE(fs::exists(p->getCachePath(fresh)));
 }

@@ -9,6 +9,7 @@
 #include "engine/requests/RequestProcessor.h"
 #include "engine/requests/RequestStack.h"
 #include "engine/tiles/GoogleTile.h"
+#include "platform/core/ThreadPool.h"
 #include "tests/engine/requests/FakeTileBackend.h"
 #include "tests/engine/requests/TileQueueRig.h"
 #include "tests/support/SceneHarness.h"
@@ -35,7 +36,10 @@ struct RequestFixture : ::testing::Test, TileQueueRig {
         http->setBackend(transport);
         http->setClock([this] { return t; });
     }
-    ~RequestFixture() override { RequestStack::clear(); }
+    ~RequestFixture() override {
+        plat::ThreadPool::shared().waitIdle(); // cache writes, before the data folder goes
+        RequestStack::clear();
+    }
 
     static std::shared_ptr<GoogleTile> tile(int x, int y, int z) {
         return std::make_shared<GoogleTile>(x, y, z);

@@ -1,7 +1,11 @@
 #pragma once
 // The request side of a globe, shared by the request fixtures: the request processor handing its
-// results to three lists, and the scene's multi-provider joining a cycle-map layer and GeoTIFF
-// terrain. A fixture derives from it and calls buildTileQueue once its world exists.
+// results to three lists, the scene's multi-provider joining a cycle-map layer and GeoTIFF terrain,
+// and, as in the map scene, the background-job components that carry the image cache's reads and
+// writes. A fixture derives from it, calls buildTileQueue once its world exists, and waits for the
+// shared pool before its data folder goes.
+#include "engine/jobs/SorvinBackgroundJobsCallbackCaller.h"
+#include "engine/jobs/SorvinBackgroundJobsProcessor.h"
 #include "engine/providers/GeoTiffElevationProvider.h"
 #include "engine/providers/MultiDataProvider.h"
 #include "engine/providers/OSMImageryProvider.h"
@@ -43,6 +47,8 @@ struct TileQueueRig {
         multi = globe->addComponent<MultiDataProvider>();
         multi->imageryProvider = layer;
         multi->elevationProvider = terrain;
+        globe->addComponent<SorvinBackgroundJobsProcessor>();
+        globe->addComponent<SorvinBackgroundJobsCallbackCaller>();
     }
 };
 

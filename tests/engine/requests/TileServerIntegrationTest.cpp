@@ -9,6 +9,7 @@
 #include "engine/requests/RequestStack.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/TileUtils.h"
+#include "platform/core/ThreadPool.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/net/WebClient.h"
 #include "platform/render/Texture.h"
@@ -41,7 +42,10 @@ struct TileServerFixture : ::testing::Test, vtest::TileQueueRig {
         VL_HTTPRequestUtils::VL_HTTPRequestProcessor::Instance()->setBackend(
             std::make_shared<VL_HTTPRequestUtils::VL_WebRequestBackend>(client));
     }
-    ~TileServerFixture() override { RequestStack::clear(); }
+    ~TileServerFixture() override {
+        plat::ThreadPool::shared().waitIdle(); // cache writes, before the data folder goes
+        RequestStack::clear();
+    }
 
     bool pumpUntilIdle(std::chrono::milliseconds timeout = 20s) {
         return vtest::pumpUntil(

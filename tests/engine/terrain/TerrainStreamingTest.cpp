@@ -3,6 +3,8 @@
 // lie on the ellipsoid, and the tree shows no hole.
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/geo/KaltoCoordinatesConverter.h"
+#include "engine/jobs/SorvinBackgroundJobsCallbackCaller.h"
+#include "engine/jobs/SorvinBackgroundJobsProcessor.h"
 #include "engine/net/VL_HTTPRequestProcessor.h"
 #include "engine/net/VL_WebRequestBackend.h"
 #include "engine/providers/GeoTiffElevationProvider.h"
@@ -17,6 +19,7 @@
 #include "engine/tiles/KaltoTilePosition.h"
 #include "engine/tiles/TileSubDiv.h"
 #include "engine/tiles/TileUtils.h"
+#include "platform/core/ThreadPool.h"
 #include "platform/net/WebClient.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -72,8 +75,14 @@ struct Streaming {
         auto* multi = source->addComponent<MultiDataProvider>();
         multi->elevationProvider = terrain;
         multi->ElevationResolution = 65;
+        // As in the map scene: the image cache's reads and writes are background jobs.
+        source->addComponent<SorvinBackgroundJobsProcessor>();
+        source->addComponent<SorvinBackgroundJobsCallbackCaller>();
     }
-    ~Streaming() { RequestStack::clear(); }
+    ~Streaming() {
+        plat::ThreadPool::shared().waitIdle(); // cache writes, before the data folder goes
+        RequestStack::clear();
+    }
 
     // Nothing waits or runs: no request, no grid on a worker, no result queued.
     bool idle() const {

@@ -4,6 +4,8 @@
 #include "engine/imagery/ImageryDisplay.h"
 #include "engine/imagery/KaltoImageryProcessor.h"
 #include "engine/imagery/VL_ImageryReferenceService.h"
+#include "engine/jobs/SorvinBackgroundJobsCallbackCaller.h"
+#include "engine/jobs/SorvinBackgroundJobsProcessor.h"
 #include "engine/net/VL_HTTPRequestProcessor.h"
 #include "engine/net/VL_WebRequestBackend.h"
 #include "engine/providers/GeoTiffElevationProvider.h"
@@ -55,6 +57,9 @@ ImageryGlobe::ImageryGlobe(SceneHarness& h, LoopbackTileServer& server, plat::We
         terrain->serverUrl = server.terrainBase();
         multi->elevationProvider = terrain;
     }
+    // As in the map scene: the image cache's reads and writes are background jobs.
+    globe.root->addComponent<SorvinBackgroundJobsProcessor>();
+    globe.root->addComponent<SorvinBackgroundJobsCallbackCaller>();
     registry = globe.root->addComponent<VL_ImageryReferenceService>();
     processor = globe.root->addComponent<KaltoImageryProcessor>();
     errorImage = std::make_shared<plat::Texture>(4, 4);

@@ -1,9 +1,9 @@
 #pragma once
 // A test globe that streams imagery and terrain from the loopback tile server through the real
 // request queue, transport (a client of the test's own) and result processors: the GlobeScene with
-// its layer and an elevation source pointed at the server, the texture registry and the imagery
-// processor with an error image. The layer serves "<server>/imagery/<layer>/z/x/y.<ext>" in the
-// tile-id colours of TileImages.h.
+// its layer and an elevation source pointed at the server, the texture registry, the imagery
+// processor with an error image, and the background-job components of the image cache. The layer serves
+// "<server>/imagery/<layer>/z/x/y.<ext>" in the tile-id colours of TileImages.h.
 #include "tests/support/engine/GlobeScene.h"
 #include "tests/support/tiles/TileImages.h"
 

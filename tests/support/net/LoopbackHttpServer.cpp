@@ -107,6 +107,7 @@ struct LoopbackHttpServer::Impl {
     mutable std::condition_variable changed;
     std::vector<Route> routes;
     std::vector<HttpRequestRecord> log;
+    std::size_t count = 0; // requests logged (all of them, kept in `log` or not)
     int inProgress = 0, peak = 0;
     bool limitHit = false;
     std::size_t startedStreams = 0, abandonedStreams = 0;
@@ -162,14 +163,15 @@ struct LoopbackHttpServer::Impl {
         bool found = false;
         {
             std::lock_guard lock(mutex);
-            rec.order = log.size();
-            if (log.size() >= options.maxRequests) {
+            rec.order = count;
+            if (count >= options.maxRequests) {
                 limitHit = true;
                 res.status = 503;
                 res.set_content("request limit of the test server reached", "text/plain");
                 return;
             }
-            log.push_back(rec);
+            ++count;
+            if (options.keepRecords) log.push_back(rec);
             ++inProgress;
             peak = std::max(peak, inProgress);
             for (auto it = routes.rbegin(); it != routes.rend(); ++it)
@@ -354,7 +356,7 @@ std::vector<HttpRequestRecord> LoopbackHttpServer::requests() const {
 
 std::size_t LoopbackHttpServer::requestCount() const {
     std::lock_guard lock(impl_->mutex);
-    return impl_->log.size();
+    return impl_->count;
 }
 
 int LoopbackHttpServer::peakConcurrent() const {
@@ -383,7 +385,7 @@ std::size_t LoopbackHttpServer::startedStreams() const {
 }
 
 bool LoopbackHttpServer::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
-    return impl_->waitUntil(timeout, [&] { return impl_->log.size() >= count; });
+    return impl_->waitUntil(timeout, [&] { return impl_->count >= count; });
 }
 
 bool LoopbackHttpServer::waitForPeakConcurrent(int count, std::chrono::milliseconds timeout) const {

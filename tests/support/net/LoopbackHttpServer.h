@@ -67,6 +67,8 @@ public:
         std::size_t maxRequests = 1000;
         int threads = 32; // requests served at once
         std::size_t keepAliveMaxCount = 100;
+        // Off: requests are counted but not kept (long runs that measure their own memory).
+        bool keepRecords = true;
     };
 
     LoopbackHttpServer();

@@ -31,17 +31,18 @@ struct LoopbackTileServer::State {
 };
 
 namespace {
-const char* routeOf(TileClass c) {
-    switch (c) {
-    case TileClass::Imagery:
-        return "/imagery/*";
-    case TileClass::Terrain:
-        return "/terrain/*";
-    case TileClass::Vector:
-        return "/vector/*";
-    }
-    return "";
-}
+// The routes of each class (faults apply to all of a class), and whether their paths name a
+// layer before the tile numbers.
+struct Route {
+    TileClass cls;
+    const char* prefix; // matched with a trailing '*'
+    bool layer;
+};
+constexpr Route kRoutes[] = {
+    {TileClass::Imagery, "/imagery/", true},          {TileClass::Terrain, "/terrain/", false},
+    {TileClass::Vector, "/vector/", false},           {TileClass::Imagery, "/v4/", true},
+    {TileClass::Terrain, "/tiles/elevation/", false},
+};
 
 std::string bytesText(const std::vector<std::uint8_t>& b) {
     return std::string(b.begin(), b.end());
@@ -52,9 +53,15 @@ LoopbackTileServer::LoopbackTileServer() : LoopbackTileServer(Options{}) {}
 
 LoopbackTileServer::LoopbackTileServer(Options options)
     : options_(std::move(options)), state_(std::make_shared<State>()),
-      http_(LoopbackHttpServer::Options{.maxRequests = options_.maxRequests, .threads = options_.threads}) {
-    for (TileClass c : {TileClass::Imagery, TileClass::Terrain, TileClass::Vector})
-        http_.route("GET", routeOf(c), [this, c](const HttpRequestRecord& rec) { return serve(c, rec); });
+      http_(LoopbackHttpServer::Options{.maxRequests = options_.maxRequests,
+                                        .threads = options_.threads,
+                                        .keepRecords = options_.keepRecords}) {
+    for (const Route& r : kRoutes)
+        http_.route("GET", std::string(r.prefix) + "*", [this, r](const HttpRequestRecord& rec) {
+            std::string_view tail(rec.path);
+            tail.remove_prefix(std::string_view(r.prefix).size());
+            return serve(r.cls, r.layer, tail);
+        });
 }
 
 LoopbackTileServer::~LoopbackTileServer() {
@@ -93,7 +100,8 @@ void LoopbackTileServer::setFault(TileClass cls, TileFault fault,
 void LoopbackTileServer::setTruncated(TileClass cls, bool on) {
     HttpFault f;
     f.truncateBody = on;
-    http_.setFault("GET", routeOf(cls), f);
+    for (const Route& r : kRoutes)
+        if (r.cls == cls) http_.setFault("GET", std::string(r.prefix) + "*", f);
 }
 
 int LoopbackTileServer::peakConcurrent(TileClass cls) const {
@@ -133,7 +141,7 @@ std::optional<GoogleTile> LoopbackTileServer::parseTile(std::string_view tail) {
     return GoogleTile(v[1], v[2], v[0]);
 }
 
-HttpReply LoopbackTileServer::serve(TileClass cls, const HttpRequestRecord& rec) {
+HttpReply LoopbackTileServer::serve(TileClass cls, bool layer, std::string_view path) {
     State& s = *state_;
     TileFault fault = TileFault::None;
     std::function<bool(const GoogleTile&)> which;
@@ -166,11 +174,8 @@ HttpReply LoopbackTileServer::serve(TileClass cls, const HttpRequestRecord& rec)
         if (latency.count() > 0) s.changed.wait_for(lock, latency, [&] { return s.stopping; });
     }
 
-    // "/terrain/z/x/y.tif", "/vector/z/x/y.pbf", "/imagery/<layer>/z/x/y.ext"
-    std::string_view path = rec.path;
-    path.remove_prefix(1);
-    path.remove_prefix(path.find('/') + 1);
-    if (cls == TileClass::Imagery) {
+    // "z/x/y.tif", "z/x/y.pbf", "<layer>/z/x/y.ext"
+    if (layer) {
         std::size_t slash = path.find('/');
         if (slash == std::string_view::npos) return HttpReply{404, "no layer", "text/plain", {}};
         path.remove_prefix(slash + 1);

@@ -3,6 +3,9 @@
 //   terrain  <base>/terrain/{z}/{x}/{y}.tif (also without ".tif"): a float GeoTIFF of the relief
 //   imagery  <base>/imagery/<layer>/{z}/{x}/{y}.<png|jpg|webp>: the tile's colours (TileImages.h)
 //   vector   <base>/vector/{z}/{x}/{y}.pbf: an empty vector tile
+// and the same tiles where the "Map" scene's sources look for them when their hosts point here:
+//   terrain  <base>/tiles/elevation/{z}/{x}/{y}.tif
+//   imagery  <base>/v4/<map id>/{z}/{x}/{y}.<ext>
 // It counts the requests of each class in progress and keeps the peak, delays answers by a chosen
 // latency (cut short when the server stops), and injects faults per class and, where the fault is
 // in the answer's content, per tile.
@@ -37,6 +40,7 @@ public:
         int threads = 48; // more than the client may run at once, so the client's limit shows
         int terrainSize = 65;
         std::string terrainContentType = "image/tiff";
+        bool keepRecords = true; // see LoopbackHttpServer::Options
     };
 
     LoopbackTileServer();
@@ -72,7 +76,7 @@ public:
 
 private:
     struct State;
-    HttpReply serve(TileClass cls, const HttpRequestRecord& rec);
+    HttpReply serve(TileClass cls, bool layer, std::string_view path);
 
     Options options_;
     std::shared_ptr<State> state_;
