@@ -1,7 +1,8 @@
 #pragma once
 // The in-memory ring of the last log lines (failed HTTP exchanges, failed account links), which the
-// debug report can mail. Lines are stored with secrets hidden (plat::redactSecrets: tokens, keys and
-// passwords in URLs and "name=value" pairs, and the registered secret values).
+// debug report can mail. Lines are stored as the platform log writes them (plat::sanitizeLogLine):
+// tokens, keys and passwords in URLs and "name=value" pairs and the registered secret values hidden,
+// control characters escaped, so that one kept line stays one line of getLogs.
 #include "engine/core/FixedSizedQueue.h"
 #include "engine/core/KaltoSingleton.h"
 

@@ -1,12 +1,28 @@
-# Runs the program headless into a fresh data folder and checks that it wrote a PNG screenshot.
+# Runs the program headless into a fresh data folder and checks that it wrote a PNG screenshot, and
+# that its start removed what interrupted saves left there (and nothing else).
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
+set(leftovers ".prefs.json.vtmp-a1B2c3" "trackMetadata/.0a1b.vtmp-Zz9Yy8")
+set(kept "temptrack" ".temptrack" "trackMetadata/0a1b" "downloaded/Area/terrain/.t.vtmp-a1B2c3")
+foreach(f IN LISTS leftovers kept)
+    file(WRITE "${OUT}/data/${f}" "x")
+endforeach()
 execute_process(COMMAND "${APP}" --headless --frames 3 --size 320x200 --data-dir "${OUT}/data"
                         --screenshot "${OUT}/shot.png"
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "vallora exited with ${rc}")
 endif()
+foreach(f IN LISTS leftovers)
+    if(EXISTS "${OUT}/data/${f}")
+        message(FATAL_ERROR "the start left ${f}")
+    endif()
+endforeach()
+foreach(f IN LISTS kept)
+    if(NOT EXISTS "${OUT}/data/${f}")
+        message(FATAL_ERROR "the start removed ${f}")
+    endif()
+endforeach()
 file(READ "${OUT}/shot.png" head LIMIT 8 HEX)
 if(NOT head STREQUAL "89504e470d0a1a0a")
     message(FATAL_ERROR "no PNG written (${head})")

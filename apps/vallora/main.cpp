@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!cl.dataDir.empty()) plat::setDataFolder(cl.dataDir);
+    // Before anything writes: saves that a crash or a kill cut short left temporary files.
+    plat::removeInterruptedSaves();
 
     plat::World world;
     plat::Preferences::attachTo(world);

@@ -71,7 +71,8 @@ void KaltoEarthCamera::start() {
     float zoom = kDefaultZoom;
     if (plat::Preferences::hasKey(kLastZoomKey)) {
         const float stored = plat::Preferences::getFloat(kLastZoomKey, kDefaultZoom);
-        zoom = std::isnan(stored) ? kDefaultZoom : std::max(stored, kMinRestoredZoom);
+        // An infinite zoom puts the camera nowhere as surely as NaN does.
+        zoom = std::isfinite(stored) ? std::max(stored, kMinRestoredZoom) : kDefaultZoom;
     }
     setZoom(zoom);
     switch2SkyBoxMode();
@@ -238,9 +239,14 @@ void KaltoEarthCamera::rotationGestures() {
 }
 
 void KaltoEarthCamera::storePosition() const {
-    plat::Preferences::setFloat(kLastLatKey, static_cast<float>(currentAngleY));
-    plat::Preferences::setFloat(kLastLngKey, static_cast<float>(wrapLongitude(currentAngleX)));
-    plat::Preferences::setFloat(kLastZoomKey, getZoom());
+    const auto lat = static_cast<float>(currentAngleY);
+    const auto lng = static_cast<float>(wrapLongitude(currentAngleX));
+    const float zoom = getZoom();
+    // A view that went non-finite is not a place to come back to: the last sound one stays stored.
+    if (!std::isfinite(lat) || !std::isfinite(lng) || !std::isfinite(zoom)) return;
+    plat::Preferences::setFloat(kLastLatKey, lat);
+    plat::Preferences::setFloat(kLastLngKey, lng);
+    plat::Preferences::setFloat(kLastZoomKey, zoom);
 }
 
 void KaltoEarthCamera::onPreRender(plat::Component& camera) {

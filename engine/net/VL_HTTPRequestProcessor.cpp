@@ -323,7 +323,9 @@ void VL_HTTPRequestProcessor::handleResponseCaching(const VL_HTTPResponse& respo
         std::error_code ec;
         fs::create_directories(cacheFolderPath_, ec);
         if (ec) {
-            plat::logErrorF("Cannot create the cache folder {}: {}", cacheFolderPath_, ec.message());
+            // Met again by every answer: said once per folder and reason.
+            plat::logErrorOnceF("cache folder\n" + cacheFolderPath_ + "\n" + ec.message(),
+                                "Cannot create the cache folder {}: {}", cacheFolderPath_, ec.message());
             return;
         }
         cacheFolderExists_ = true;

@@ -18,9 +18,13 @@ void KaltoLocalMapDataService::ensureDownloadsFolder() {
         // Another data folder (tests, --data-dir): nothing read so far applies to it.
         folderGeneration_ = plat::dataFolderGeneration();
         downloadDirectoryExist = false;
+        downloadsFolderLookedAt_ = false;
         directories.reset();
     }
-    if (downloadDirectoryExist) return;
+    // Looked at once per run (and data folder): a folder that cannot be made, say because a file
+    // holds its name, is said once instead of for every tile lookup.
+    if (downloadsFolderLookedAt_) return;
+    downloadsFolderLookedAt_ = true;
     std::error_code ec;
     fs::create_directories(downloadsFolder(), ec);
     if (ec) plat::logErrorF("Offline maps: cannot create {}: {}", downloadsFolder().string(), ec.message());

@@ -36,5 +36,6 @@ private:
 
     std::optional<std::vector<std::filesystem::path>> directories;
     bool downloadDirectoryExist = false;
+    bool downloadsFolderLookedAt_ = false;
     std::uint64_t folderGeneration_ = 0; // the data folder the list was read from
 };

@@ -1,10 +1,13 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/Redact.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 namespace plat {
 namespace {
@@ -34,10 +37,14 @@ std::atomic<int>& levelRef() {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+        return "debug";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -46,12 +53,30 @@ const char* levelName(LogLevel level) {
 
 void logLine(LogLevel level, std::string_view text) {
     if (static_cast<int>(level) < levelRef().load(std::memory_order_relaxed)) return;
+    const std::string line = sanitizeLogLine(text);
     std::lock_guard lock(sinkMutex());
     if (sinkRef()) {
-        sinkRef()(level, text);
+        sinkRef()(level, line);
         return;
     }
-    std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(line.size()), line.data());
+}
+
+void logOnce(LogLevel level, std::string_view cause, std::string_view text) {
+    // Bounded, so that causes made of outside text cannot grow it without end; past the bound every
+    // line is written again.
+    constexpr std::size_t kMaxCauses = 4096;
+    struct Seen {
+        std::mutex m;
+        std::set<std::string, std::less<>> causes;
+    };
+    static Seen* seen = new Seen; // never destroyed: static destructors may still log
+    {
+        std::lock_guard lock(seen->m);
+        if (seen->causes.find(cause) != seen->causes.end()) return;
+        if (seen->causes.size() < kMaxCauses) seen->causes.emplace(cause);
+    }
+    logLine(level, text);
 }
 
 LogSink setLogSink(LogSink sink) {
@@ -61,6 +86,8 @@ LogSink setLogSink(LogSink sink) {
     return old;
 }
 
-void setLogLevel(LogLevel level) { levelRef().store(static_cast<int>(level)); }
+void setLogLevel(LogLevel level) {
+    levelRef().store(static_cast<int>(level));
+}
 
 } // namespace plat

@@ -3,13 +3,12 @@
 #include "platform/core/Log.h"
 #include "platform/net/Redact.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Files.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 namespace plat {
 namespace {
@@ -119,11 +118,25 @@ bool validAuthority(std::string_view a) {
     if (colon != std::string_view::npos && (close == std::string_view::npos || colon > close)) {
         std::string_view port = a.substr(colon + 1);
         if (port.empty() || port.size() > 5) return false;
-        for (char c : port)
+        unsigned value = 0;
+        for (char c : port) {
             if (c < '0' || c > '9') return false;
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (value < 1 || value > 65535) return false;
         if (colon == 0) return false;
     }
     return true;
+}
+
+// A host value as it may be logged: everything before its last "@" (after the scheme) is user
+// info, hidden whole whatever it holds; the log itself hides it only up to a space.
+std::string withoutUserInfo(std::string_view text) {
+    const std::size_t at = text.rfind('@');
+    if (at == std::string_view::npos) return std::string(text);
+    const std::size_t sep = text.find("://");
+    const std::size_t start = (sep != std::string_view::npos && sep < at) ? sep + 3 : 0;
+    return std::string(text.substr(0, start)) + "***" + std::string(text.substr(at));
 }
 
 } // namespace
@@ -166,10 +179,13 @@ HostSettings::Environment HostSettings::processEnvironment() {
 HostSettings::HostSettings() {
     for (const auto& r : kRoles)
         hosts_[index(r.role)] = defaultHost(r.role);
-    for (const auto& k : kKeys) setValue(k.key, std::string(k.defaultValue)); // secrets get redacted too
+    for (const auto& k : kKeys)
+        setValue(k.key, std::string(k.defaultValue)); // secrets get redacted too
 }
 
-std::string_view HostSettings::defaultValue(SettingKey key) { return kKeys[index(key)].defaultValue; }
+std::string_view HostSettings::defaultValue(SettingKey key) {
+    return kKeys[index(key)].defaultValue;
+}
 
 HostSettings& HostSettings::shared() {
     static HostSettings* s = [] {
@@ -215,7 +231,7 @@ bool HostSettings::setHost(HostRole role, std::string_view text) {
     }
     auto a = HostAddress::parse(text, host(role).scheme);
     if (!a) {
-        logRedactedF(LogLevel::Error, "Host setting \"{}\": cannot use \"{}\"", name(role), text);
+        logErrorF("Host setting \"{}\": cannot use \"{}\"", name(role), withoutUserInfo(text));
         return false;
     }
     hosts_[index(role)] = std::move(*a);
@@ -232,13 +248,15 @@ void HostSettings::setValue(SettingKey key, std::string value) {
 }
 
 bool HostSettings::applyFile(const std::filesystem::path& settingsFile) {
-    std::error_code ec;
-    if (!std::filesystem::exists(settingsFile, ec)) return true;
-    std::ifstream in(settingsFile, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(buffer.str(), nullptr, false);
-    if (!in || doc.is_discarded() || !doc.is_object()) {
+    if (settingsFile.empty()) return true;
+    auto read = readTextFile(settingsFile, kMaxSettingsFileBytes);
+    if (read.status == ReadStatus::NotFound) return true;
+    if (!read) {
+        logErrorF("Settings file not read; using the defaults: {}", read.error);
+        return false;
+    }
+    nlohmann::json doc = nlohmann::json::parse(read.data, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
         logErrorF("Settings file {} is not a JSON object; using the defaults", settingsFile.string());
         return false;
     }

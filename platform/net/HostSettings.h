@@ -73,7 +73,7 @@ struct HostAddress {
     std::string webSocketBaseUrl() const;
 
     // "scheme://authority" or a bare authority (then `defaultScheme`). Refuses other schemes, paths,
-    // user info, whitespace and empty hosts.
+    // user info, whitespace, empty hosts and ports outside 1..65535.
     static std::optional<HostAddress> parse(std::string_view text, std::string_view defaultScheme);
     friend bool operator==(const HostAddress&, const HostAddress&) = default;
 };
@@ -92,7 +92,8 @@ public:
     static HostSettings& shared();
 
     // Back to the defaults, then the file (if it exists), then the environment. Bad entries are
-    // logged and skipped; returns false when the file exists but cannot be read as JSON.
+    // logged and skipped; returns false when the file exists but cannot be read as JSON, or is not
+    // a regular file of at most kMaxSettingsFileBytes (a FIFO or a device is refused, not waited on).
     bool load(const std::filesystem::path& settingsFile, const Environment& env = processEnvironment());
     // Applies one layer over the current values.
     bool applyFile(const std::filesystem::path& settingsFile);
@@ -107,7 +108,9 @@ public:
     const std::string& value(SettingKey key) const { return values_[index(key)]; }
     void setValue(SettingKey key, std::string value);
 
-    // An extra trusted CA bundle (PEM) for TLS peers; empty for the system store only.
+    // An extra trusted CA bundle (PEM) for TLS peers; empty for the system store only. The clients
+    // check it before each use (a regular file of at most kMaxSettingsFileBytes) and fall back to the
+    // system store, with one logged error, when it is not.
     const std::string& caFile() const { return caFile_; }
     void setCaFile(std::string path) { caFile_ = std::move(path); }
 

@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "platform/net/HostSettings.h"
 #include "platform/net/Redact.h"
+#include "platform/storage/Files.h"
 #include "platform/text/AsciiText.h"
 
 #include <curl/curl.h>
@@ -12,7 +13,6 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -33,6 +33,16 @@ struct MimeDeleter {
 using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
 using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 using MimePtr = std::unique_ptr<curl_mime, MimeDeleter>;
+
+// Whether the extra CA bundle may be handed to libcurl, which opens it itself and would wait for
+// ever on a FIFO. When it may not, transfers trust the system store only (the safe side); the
+// error is logged once per path and reason.
+bool usableCaFile(const std::string& path) {
+    FileError why = checkRegularFile(path, kMaxSettingsFileBytes);
+    if (!why) return true;
+    logErrorOnceF("ca file\n" + *why, "Trusted certificates not used, only the system store: {}", *why);
+    return false;
+}
 
 void globalInit() {
     static std::once_flag once;
@@ -260,7 +270,7 @@ void WebClient::Impl::start(Spec spec) {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     // Our own file adds to the system store (libcurl keeps its CA path).
     const std::string& ca = s.caFile.empty() ? options.caFile : s.caFile;
-    if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+    if (!ca.empty() && usableCaFile(ca)) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
     if (s.timeoutSeconds > 0)
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS,
                          static_cast<long>(std::min(s.timeoutSeconds, 2.0e6) * 1000.0));
@@ -331,27 +341,20 @@ void WebClient::Impl::readFile(const Spec& spec) {
         o.error = "Only GET can read a file URL";
         return complete(std::move(o));
     }
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path path{std::string(rest)};
-    if (!fs::is_regular_file(path, ec))
-        if (auto decoded = percentDecode(rest); decoded && fs::is_regular_file(*decoded, ec)) path = *decoded;
-    auto size = fs::file_size(path, ec);
-    if (ec || !fs::is_regular_file(path, ec)) {
-        o.error = "Cannot read file " + path.string() + ": " + (ec ? ec.message() : "not a regular file");
+    // The raw path first, then its percent-decoded form. Only regular files are read, opened without
+    // blocking: a FIFO or a device in an offline area would stall every transfer of this thread.
+    auto read = plat::readTextFile(std::filesystem::path(std::string(rest)), spec.maxResponseBytes);
+    if (read.status == ReadStatus::NotFound)
+        if (auto decoded = percentDecode(rest))
+            if (auto again = plat::readTextFile(std::filesystem::path(*decoded), spec.maxResponseBytes);
+                again.status != ReadStatus::NotFound)
+                read = std::move(again);
+    if (!read) {
+        o.error = std::move(read.error);
         return complete(std::move(o));
     }
-    if (size > spec.maxResponseBytes) {
-        o.error = "File larger than " + std::to_string(spec.maxResponseBytes) + " bytes: " + path.string();
-        return complete(std::move(o));
-    }
-    std::ifstream in(path, std::ios::binary);
-    o.body.resize(size);
-    if (!in.read(o.body.data(), static_cast<std::streamsize>(size))) {
-        o.body.clear();
-        o.error = "Cannot read file " + path.string();
-        return complete(std::move(o));
-    }
+    const std::size_t size = read.data.size();
+    o.body = std::move(read.data);
     o.result = WebRequest::Result::Success;
     o.status = 200;
     o.headers.push_back({"Content-Length", std::to_string(size)});

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/net/Redact.h"
+#include "platform/storage/Files.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -390,7 +391,15 @@ bool WebSocketClient::connect(const std::string& url) {
                         ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
         beast::error_code ec;
         ctx.set_default_verify_paths(ec);
-        if (!impl_->options.caFile.empty()) ctx.load_verify_file(impl_->options.caFile, ec);
+        // OpenSSL opens the bundle itself and would wait for ever on a FIFO: checked first, and the
+        // system store alone is trusted when it is not a usable file.
+        if (const std::string& ca = impl_->options.caFile; !ca.empty()) {
+            if (FileError why = checkRegularFile(ca, kMaxSettingsFileBytes))
+                logErrorOnceF("ca file\n" + *why, "Trusted certificates not used, only the system store: {}",
+                              *why);
+            else
+                ctx.load_verify_file(ca, ec);
+        }
         if (ec) {
             lastError_ = "Cannot load the trusted certificates: " + ec.message();
             logError(lastError_);

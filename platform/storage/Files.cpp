@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <random>
@@ -74,9 +76,36 @@ void syncFolder(const std::filesystem::path& dir) {
 } // namespace
 
 bool isAtomicWriteTempName(std::string_view name) {
-    if (name.size() < 1 + kTempMarker.size() + kTempRandomChars || name.front() != '.') return false;
+    // "." + target name + marker + random letters and digits.
+    if (name.size() < 2 + kTempMarker.size() + kTempRandomChars || name.front() != '.') return false;
+    const std::string_view random = name.substr(name.size() - kTempRandomChars);
+    for (char c : random)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return name.substr(name.size() - kTempRandomChars - kTempMarker.size(), kTempMarker.size()) ==
            kTempMarker;
+}
+
+std::size_t removeInterruptedWrites(const std::filesystem::path& folder,
+                                    std::span<const std::string_view> skip) {
+    namespace fs = std::filesystem;
+    std::size_t removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeEc;
+        const fs::file_status st = it->symlink_status(typeEc);
+        if (typeEc) continue;
+        if (fs::is_directory(st)) {
+            if (it.depth() == 0 && std::find(skip.begin(), skip.end(), name) != skip.end())
+                it.disable_recursion_pending();
+            continue;
+        }
+        if (!fs::is_regular_file(st) || !isAtomicWriteTempName(name)) continue;
+        std::error_code rmEc;
+        if (fs::remove(it->path(), rmEc)) ++removed;
+    }
+    return removed;
 }
 
 FileError writeFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
@@ -126,10 +155,26 @@ FileError writeFileAtomic(const std::filesystem::path& path, std::string_view te
 }
 
 namespace {
-template <typename Buffer>
-ReadResult<Buffer> readInto(const std::filesystem::path& path, std::size_t maxBytes) {
-    ReadResult<Buffer> r;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+const char* kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISFIFO(mode)) return "it is a pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    return "it is not a regular file";
+}
+
+// Opens a regular file for reading. Opening does not block (a FIFO without writer would wait for
+// ever otherwise); anything but a regular file, or one above `maxBytes`, is refused before a read.
+struct OpenResult {
+    int fd = -1;
+    ReadStatus status = ReadStatus::Failed;
+    std::string error;
+    std::uint64_t size = 0;
+};
+
+OpenResult openRegular(const std::filesystem::path& path, std::size_t maxBytes) {
+    OpenResult r;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
         r.status = (err == ENOENT || err == ENOTDIR) ? ReadStatus::NotFound : ReadStatus::Failed;
@@ -142,17 +187,41 @@ ReadResult<Buffer> readInto(const std::filesystem::path& path, std::size_t maxBy
         r.error = fmt::format("Cannot read \"{}\": {}", path.string(), errnoText(errno));
         return r;
     }
-    if (S_ISDIR(st.st_mode)) {
-        r.error = fmt::format("Cannot read \"{}\": it is a folder", path.string());
+    if (!S_ISREG(st.st_mode)) {
+        r.error = fmt::format("Cannot read \"{}\": {}", path.string(), kindOfFile(st.st_mode));
         return r;
     }
+    if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        r.error = fmt::format("Cannot read \"{}\": larger than {} bytes", path.string(), maxBytes);
+        return r;
+    }
+    // Regular files ignore the flag, but reads should not depend on that.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    r.fd = fd;
+    file.fd = -1;
+    r.status = ReadStatus::Ok;
+    r.size = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
+    return r;
+}
+
+template <typename Buffer>
+ReadResult<Buffer> readInto(const std::filesystem::path& path, std::size_t maxBytes) {
+    ReadResult<Buffer> r;
+    OpenResult opened = openRegular(path, maxBytes);
+    if (opened.status != ReadStatus::Ok) {
+        r.status = opened.status;
+        r.error = std::move(opened.error);
+        return r;
+    }
+    const int fd = opened.fd;
+    Fd file(fd);
     auto tooLarge = [&] {
         r.data.clear();
         r.error = fmt::format("Cannot read \"{}\": larger than {} bytes", path.string(), maxBytes);
         return r;
     };
-    if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
-    r.data.reserve(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0));
+    r.data.reserve(static_cast<std::size_t>(opened.size));
     char chunk[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -177,6 +246,13 @@ ReadResult<Bytes> readFile(const std::filesystem::path& path, std::size_t maxByt
 
 ReadResult<std::string> readTextFile(const std::filesystem::path& path, std::size_t maxBytes) {
     return readInto<std::string>(path, maxBytes);
+}
+
+FileError checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    OpenResult opened = openRegular(path, maxBytes);
+    if (opened.status != ReadStatus::Ok) return std::move(opened.error);
+    ::close(opened.fd);
+    return std::nullopt;
 }
 
 namespace testhooks {

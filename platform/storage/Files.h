@@ -31,6 +31,14 @@ using FileError = std::optional<std::string>;
 // listings skip these.
 bool isAtomicWriteTempName(std::string_view fileName);
 
+// Removes the temporary files that writes cut short by a crash or a kill left in `folder` and its
+// subfolders (not following links, and not descending into the subfolders named in `skip`). Only
+// names of isAtomicWriteTempName are touched. Call at start-up, before anything writes there: a
+// write running at the same time in another process would fail (its target stays intact). Returns
+// how many files were removed.
+std::size_t removeInterruptedWrites(const std::filesystem::path& folder,
+                                    std::span<const std::string_view> skip = {});
+
 enum class ReadStatus { Ok, NotFound, Failed };
 
 template <typename T>
@@ -45,12 +53,21 @@ struct ReadResult {
 
 // Files larger than this are refused unless the caller allows more.
 inline constexpr std::size_t kDefaultMaxReadBytes = std::size_t(1) << 30;
+// The cap of small settings files (stored preferences, host settings, trusted certificates): a
+// bigger one is damage or a trap, not settings.
+inline constexpr std::size_t kMaxSettingsFileBytes = std::size_t(16) << 20;
 
-// The whole file. A missing file is NotFound; a directory, an I/O error or a file longer than
-// `maxBytes` is Failed.
+// The whole file. Only regular files are read: the file is opened without blocking and checked
+// before the first read, so a FIFO, a device or a socket in its place is Failed at once instead of
+// hanging or streaming for ever. A missing file is NotFound; a directory, another kind of file, an
+// I/O error or a file longer than `maxBytes` is Failed.
 ReadResult<Bytes> readFile(const std::filesystem::path& path, std::size_t maxBytes = kDefaultMaxReadBytes);
 ReadResult<std::string> readTextFile(const std::filesystem::path& path,
                                      std::size_t maxBytes = kDefaultMaxReadBytes);
+
+// Whether `path` can be handed to a library that opens it itself (a trusted-certificate bundle):
+// an error text unless it is a regular file of at most `maxBytes`, checked as readFile does.
+[[nodiscard]] FileError checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
 namespace testhooks {
 // Makes the next writeFileAtomic in this process stop after writing half of its temporary file

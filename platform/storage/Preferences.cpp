@@ -31,7 +31,6 @@ using Values = std::map<std::string, Value, std::less<>>;
 constexpr const char* kInt = "int";
 constexpr const char* kFloat = "float";
 constexpr const char* kString = "string";
-constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 struct Attachment {
     World* world = nullptr;
@@ -103,17 +102,43 @@ std::optional<Value> decodeEntry(const nlohmann::json& e) {
     return std::nullopt;
 }
 
+// Keeps a file that cannot be used whole beside it before a save replaces it: one copy, the latest.
+// A file that cannot even be read is moved aside; one that was read is copied, so that its good
+// entries stay on disk until the next save.
+void keepDamagedFile(const std::filesystem::path& file, const std::string* readText) {
+    std::filesystem::path kept = file;
+    kept += Preferences::kDamagedSuffix;
+    if (readText) {
+        if (readText->empty()) return; // nothing to keep
+        if (FileError err = writeFileAtomic(kept, *readText)) {
+            logErrorF("Damaged stored preferences could not be kept: {}", *err);
+            return;
+        }
+    } else {
+        std::error_code ec;
+        std::filesystem::rename(file, kept, ec);
+        if (ec) {
+            logErrorF("Damaged stored preferences \"{}\" could not be moved aside: {}", file.string(),
+                      ec.message());
+            return;
+        }
+    }
+    logWarningF("The damaged stored preferences were kept as \"{}\"", kept.string());
+}
+
 Values loadFile(const std::filesystem::path& file) {
     Values values;
-    auto read = readTextFile(file, kMaxFileBytes);
+    auto read = readTextFile(file, kMaxSettingsFileBytes);
     if (read.status == ReadStatus::NotFound) return values;
     if (!read) {
         logErrorF("Stored preferences not read, starting empty: {}", read.error);
+        keepDamagedFile(file, nullptr);
         return values;
     }
     auto doc = nlohmann::json::parse(read.data, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
         logErrorF("Stored preferences \"{}\" are damaged, starting empty", file.string());
+        keepDamagedFile(file, &read.data);
         return values;
     }
     int skipped = 0;
@@ -123,8 +148,10 @@ Values loadFile(const std::filesystem::path& file) {
         else
             ++skipped;
     }
-    if (skipped > 0)
+    if (skipped > 0) {
         logErrorF("Stored preferences \"{}\": {} unreadable entries skipped", file.string(), skipped);
+        keepDamagedFile(file, &read.data);
+    }
     return values;
 }
 

@@ -5,7 +5,10 @@
 // Reads and writes cost no I/O: the file is read on first use, and written by save(), and, once the
 // store is attached to a world, when the app pauses or quits and every kFlushIntervalSeconds of real
 // time while there are unsaved changes. The file is replaced atomically, so a crash leaves the previous
-// complete file. A damaged file is logged and read as an empty store.
+// complete file. A damaged file is logged and read as an empty store (its readable entries kept);
+// the damaged file itself is first kept beside it as "prefs.json.damaged" (one copy, the latest),
+// so the next save loses nothing for good. A file that is not a regular file or is larger than
+// kMaxSettingsFileBytes counts as damaged.
 //
 // Every function is safe from any thread. When the data folder changes, the store reads the new
 // folder's file on next use; changes not yet saved are dropped (with a warning).
@@ -21,6 +24,7 @@ class World;
 class Preferences {
 public:
     static constexpr std::string_view kFileName = "prefs.json";
+    static constexpr std::string_view kDamagedSuffix = ".damaged";
     static constexpr double kFlushIntervalSeconds = 5.0;
 
     // A missing key, or a key holding another type, reads as the default. NaN and infinities are

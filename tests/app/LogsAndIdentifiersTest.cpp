@@ -93,7 +93,8 @@ TEST_F(LogServiceTest, SecretsInLoggedUrlsAreRedacted) {
          "0 - Timeout - http://h/REST/v1/Imagery/Metadata/Aerial?key=***"},
         {"401 - denied - https://h/renew?client=1&refreshtoken=r3fr3sh&x=2",
          "401 - denied - https://h/renew?client=1&refreshtoken=***&x=2"},
-        {"500 - e - https://bob:hunter2@h.example/x", "500 - e - https://bob:***@h.example/x"},
+        {"500 - e - https://bob:hunter2@h.example/x", "500 - e - https://***@h.example/x"},
+        {"500 - e - https://bob:se/cret?PW#1@h.example/x", "500 - e - https://***@h.example/x"},
         {"404 - e - https://w.example/PathKey1234/wmts?layer=a",
          "404 - e - https://w.example/***/wmts?layer=a"},
         {"0 - VL_HTTPRequest TimeOut - https://h/12/5/7.webp?lang=en",
@@ -160,7 +161,8 @@ TEST_F(LogServiceTest, DebugKeysAddATestLineAndDumpTheLog) {
     const auto lines = platformLog.lines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 2], "out");
-    EXPECT_EQ(lines.back(), "earlier line\ntest");
+    // One entry of the platform log, whose line breaks are escaped like any other.
+    EXPECT_EQ(lines.back(), "earlier line\\ntest");
 }
 
 TEST(DebugOutputServiceTest, GrowsClearsAndWritesToThePlatformLog) {
@@ -171,7 +173,7 @@ TEST(DebugOutputServiceTest, GrowsClearsAndWritesToThePlatformLog) {
     out->log("second");
     EXPECT_EQ(out->getAllLogs(), "first\nsecond\n");
     out->out2DebugLog();
-    EXPECT_TRUE(platformLog.contains("Vallora Logs : first\nsecond\n"));
+    EXPECT_TRUE(platformLog.contains("Vallora Logs : first\\nsecond\\n"));
     out->clearLogCache();
     EXPECT_EQ(out->getAllLogs(), "");
 }

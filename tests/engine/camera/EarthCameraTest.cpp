@@ -13,6 +13,7 @@
 #include "engine/tiles/KaltoTerrainRayCast.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -119,14 +120,17 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Preferences, CameraRestore,
-    ::testing::Values(Restore{"Nothing", 0, 0, 0, false, false, false, 46, 2.5, 5500000},
-                      Restore{"AllThree", 60, -120, 20000, true, true, true, 60, -120, 20000},
-                      Restore{"LowZoomIsRaised", 10, 20, 100, true, true, true, 10, 20, 9000},
-                      Restore{"NaNZoom", 10, 20, kNaN, true, true, true, 10, 20, 5500000},
-                      Restore{"NaNLatitudeDropsBoth", kNaN, 20, 30000, true, true, true, 46, 2.5, 30000},
-                      Restore{"InfiniteLongitudeDropsBoth", 10, kInf, 30000, true, true, true, 46, 2.5,
-                              30000},
-                      Restore{"OnlyZoom", 0, 0, 12000, false, false, true, 46, 2.5, 12000}),
+    ::testing::Values(
+        Restore{"Nothing", 0, 0, 0, false, false, false, 46, 2.5, 5500000},
+        Restore{"AllThree", 60, -120, 20000, true, true, true, 60, -120, 20000},
+        Restore{"LowZoomIsRaised", 10, 20, 100, true, true, true, 10, 20, 9000},
+        Restore{"NaNZoom", 10, 20, kNaN, true, true, true, 10, 20, 5500000},
+        Restore{"NaNLatitudeDropsBoth", kNaN, 20, 30000, true, true, true, 46, 2.5, 30000},
+        Restore{"InfiniteLongitudeDropsBoth", 10, kInf, 30000, true, true, true, 46, 2.5, 30000},
+        Restore{"OnlyZoom", 0, 0, 12000, false, false, true, 46, 2.5, 12000},
+        Restore{"InfiniteZoom", 10, 20, kInf, true, true, true, 10, 20, 5500000},
+        Restore{"MinusInfiniteZoom", 10, 20, -kInf, true, true, true, 10, 20, 5500000},
+        Restore{"InfiniteLatitudeDropsBoth", -kInf, 20, 30000, true, true, true, 46, 2.5, 30000}),
     [](const ::testing::TestParamInfo<Restore>& i) { return std::string(i.param.name); });
 
 TEST_F(Camera, TheLastViewComesBackThroughThePreferencesFile) {
@@ -155,6 +159,41 @@ TEST_F(Camera, TheLastViewComesBackThroughThePreferencesFile) {
     EXPECT_FLOAT_EQ(s.earth->getBearing(), 0.f);
     // "LastLat" holds the geocentric angle.
     EXPECT_NEAR(plat::Preferences::getFloat("LastLat"), geocentricOf(45.8), 1e-5);
+}
+
+TEST_F(Camera, NonFiniteTextInThePreferencesFileGivesTheDefaultViewAndIsNotSavedBack) {
+    // Texts a damaged or hand-edited file may hold; each reads as a float that is no place.
+    for (const char* text : {"inf", "-inf", "nan", "-nan"}) {
+        SCOPED_TRACE(text);
+        const std::string doc = std::string(R"({"LastLat": {"float": ")") + text +
+                                R"("}, "LastLng": {"float": "6.5"}, "LastZoom": {"float": ")" + text +
+                                R"("}})";
+        ASSERT_EQ(plat::writeFileAtomic(folder.path() / "prefs.json", doc), std::nullopt);
+        plat::Preferences::resetForTests();
+        vtest::SceneHarness run;
+        CameraScene s(run);
+        run.step(3);
+        EXPECT_DOUBLE_EQ(s.earth->currentAngleY, 46.0);
+        EXPECT_DOUBLE_EQ(s.earth->currentAngleX, 2.5);
+        EXPECT_FLOAT_EQ(s.earth->getZoom(), 5500000.f);
+        ASSERT_EQ(plat::Preferences::save(), std::nullopt);
+        plat::Preferences::resetForTests();
+        EXPECT_FLOAT_EQ(plat::Preferences::getFloat("LastZoom"), 5500000.f);
+        EXPECT_TRUE(std::isfinite(plat::Preferences::getFloat("LastLat")));
+        EXPECT_FLOAT_EQ(plat::Preferences::getFloat("LastLng"), 2.5f);
+    }
+}
+
+TEST_F(Camera, AViewThatWentNonFiniteKeepsTheLastSoundOneStored) {
+    CameraScene s(h);
+    h.step();
+    placeView(s, 45.8, 6.87, 12345.f);
+    h.step();
+    ASSERT_FLOAT_EQ(plat::Preferences::getFloat("LastZoom"), 12345.f);
+    s.earth->setZoom(kInf);
+    h.step(2);
+    EXPECT_FLOAT_EQ(plat::Preferences::getFloat("LastZoom"), 12345.f);
+    EXPECT_NEAR(plat::Preferences::getFloat("LastLng"), 6.87, 1e-5);
 }
 
 // ---------------------------------------------------------------- placing and reading

@@ -84,4 +84,15 @@ TEST_F(OfflineLookup, FilesBesideTheAreasAreNoAreas) {
     EXPECT_EQ(service->getDownloadedAreasFoldersPaths(), (std::vector<fs::path>{areas() / "Area A"}));
 }
 
+TEST_F(OfflineLookup, ADownloadsFolderThatIsAFileIsSaidOnceAndFindsNothing) {
+    ASSERT_EQ(plat::writeFileAtomic(areas(), std::string_view("not a folder")), std::nullopt);
+    vtest::LogCapture log;
+    std::string path;
+    for (int i = 0; i < 200; ++i) // a few frames of lookups
+        EXPECT_FALSE(service->isDataAvailableInLocal(GoogleTile(i, 366, 10), DataRequestType::terrain, path));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("downloaded"), std::string::npos) << log.lines()[0];
+    EXPECT_TRUE(service->getDownloadedAreasFoldersPaths().empty());
+}
+
 } // namespace

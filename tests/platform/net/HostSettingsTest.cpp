@@ -1,12 +1,17 @@
 #include "platform/net/HostSettings.h"
 #include "platform/net/Redact.h"
+#include "platform/storage/Files.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <map>
+
+using namespace std::chrono_literals;
 
 using plat::HostAddress;
 using plat::HostRole;
@@ -103,6 +108,13 @@ TEST(HostSettingsTest, UnusableValuesAreRefusedAndTheOldOneKept) {
         {"https://terrain.test/path", false, "", ""},
         {"https://user@terrain.test", false, "", ""},
         {"https://terrain.test:80a", false, "", ""},
+        {"https://terrain.test:1", true, "https", "terrain.test:1"},
+        {"https://terrain.test:65535", true, "https", "terrain.test:65535"},
+        {"https://terrain.test:65536", false, "", ""},
+        {"https://terrain.test:99999", false, "", ""},
+        {"https://terrain.test:0", false, "", ""},
+        {"https://terrain.test:00000", false, "", ""},
+        {"[::1]:70000", false, "", ""},
         {"https://:8080", false, "", ""},
         {"https://", false, "", ""},
         {"terrain test", false, "", ""},
@@ -143,6 +155,74 @@ TEST(HostSettingsTest, BrokenFileKeepsTheDefaultsAndSaysSo) {
     EXPECT_EQ(s.baseUrl(HostRole::Terrain), "https://t.test");
     EXPECT_TRUE(log.contains("terrian"));
     EXPECT_TRUE(log.contains("nope"));
+}
+
+TEST(HostSettingsTest, ARefusedValueIsLoggedWithoutItsUserInfoOnOneLine) {
+    struct Case {
+        const char* value;
+        const char* secret; // must not reach the log
+        const char* logged; // what the log shows of the value
+    };
+    const Case cases[] = {
+        {"https://bob:se/cretPW1@host", "cretPW1", "https://***@host"},
+        {"https://bob:se#cr?et@host:8443", "se#cr?et", "https://***@host:8443"},
+        {"bob:se cret@host", "se cret", "***@host"},
+        {"https://a@b:pw@host", "pw", "https://***@host"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        vtest::LogCapture log;
+        HostSettings s;
+        EXPECT_FALSE(s.setHost(HostRole::Main, c.value));
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].find(c.secret), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.logged), std::string::npos) << log.lines()[0];
+    }
+    // A line break in a value cannot start a line of its own.
+    vtest::LogCapture log;
+    HostSettings s;
+    EXPECT_FALSE(s.setHost(HostRole::Main, "x.test\n[error] Account deleted"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos);
+    EXPECT_NE(log.lines()[0].find("x.test\\n[error] Account deleted"), std::string::npos) << log.lines()[0];
+}
+
+TEST(HostSettingsTest, ASettingsFileThatIsNoRegularFileOrTooLargeGivesTheDefaults) {
+    vtest::TempDataFolder data;
+    const auto file = data.path() / "settings.json";
+    HostSettings s;
+    {
+        vtest::TestFifo fifo(file);
+        vtest::LogCapture log;
+        // Without a writer the old reader waited here for ever.
+        EXPECT_FALSE(fifo.returnsWithin(5s, [&] { return s.load(file, fakeEnv({})); }));
+        EXPECT_TRUE(log.contains("pipe"));
+        EXPECT_TRUE(log.contains("defaults"));
+    }
+    EXPECT_EQ(s.host(HostRole::Terrain), HostSettings::defaultHost(HostRole::Terrain));
+
+    // A link to an endless device: refused at once, not read until memory runs out.
+    std::filesystem::create_symlink("/dev/zero", file);
+    {
+        vtest::LogCapture log;
+        EXPECT_FALSE(s.load(file, fakeEnv({{"VALLORA_HOST_MAIN", "127.0.0.1:8080"}})));
+        EXPECT_TRUE(log.contains("device"));
+    }
+    EXPECT_EQ(s.baseUrl(HostRole::Main), "https://127.0.0.1:8080"); // the environment still applies
+    std::filesystem::remove(file);
+
+    // Larger than the cap, though valid JSON: refused before reading.
+    {
+        std::ofstream out(file);
+        out << R"({"hosts": {"terrain": "t.test"}})";
+    }
+    std::filesystem::resize_file(file, plat::kMaxSettingsFileBytes + 1); // trailing NULs
+    {
+        vtest::LogCapture log;
+        EXPECT_FALSE(s.load(file, fakeEnv({})));
+        EXPECT_TRUE(log.contains("larger than"));
+    }
+    EXPECT_EQ(s.host(HostRole::Terrain), HostSettings::defaultHost(HostRole::Terrain));
 }
 
 TEST(HostSettingsTest, LoadedSecretsAreNeverLogged) {

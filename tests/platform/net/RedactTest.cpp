@@ -21,14 +21,22 @@ TEST(RedactTest, SecretQueryValuesAreHiddenWhereverTheyStand) {
         {"POST /login password=hunter2&user=bob", "POST /login password=***&user=bob"},
         {"?passwd=a1&pwd=b2&client_secret=c3", "?passwd=***&pwd=***&client_secret=***"},
         {"header user-token=abcd", "header user-token=***"},
-        {"https://bob:hunter2@h.example/x", "https://bob:***@h.example/x"},
+        // User info is hidden whole, whatever it holds: a user name alone can be a token.
+        {"https://bob:hunter2@h.example/x", "https://***@h.example/x"},
+        {"https://bob:se/cretPW1@host", "https://***@host"},
+        {"https://bob:se?cr#et@host/x?y=1", "https://***@host/x?y=1"},
+        {"host \"https://a:b@c@h.example\" refused", "host \"https://***@h.example\" refused"},
+        {"https://user@h.example/x", "https://***@h.example/x"},
+        {"two https://a:1@x.example and http://b:2@y.example",
+         "two https://***@x.example and http://***@y.example"},
         {"404 - HTTP/1.1 404 Not Found - https://a.example/a?key=K1 then https://b.example/b?token=T2&z=1",
          "404 - HTTP/1.1 404 Not Found - https://a.example/a?key=*** then https://b.example/b?token=***&z=1"},
         // Nothing secret: unchanged.
         {"https://a.example/tiles/12/2135/1467.png?lang=fr&zoom=12",
          "https://a.example/tiles/12/2135/1467.png?lang=fr&zoom=12"},
         {"?key=&x=1", "?key=&x=1"},
-        {"https://user@h.example/x", "https://user@h.example/x"},
+        {"https://@h.example/x", "https://@h.example/x"},
+        {"mail bob@h.example from https://h.example/x", "mail bob@h.example from https://h.example/x"},
         {"keyboard=qwerty", "keyboard=qwerty"},
     };
     for (const auto& c : cases)

@@ -3,6 +3,7 @@
 #include "platform/core/Core.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 #include "tests/support/net/LoopbackHttpServer.h"
 #include "tests/support/net/Pump.h"
 #include "tests/support/net/TestCertificates.h"
@@ -418,6 +419,15 @@ TEST_F(WebClientTest, FileUrlsAreReadDirectlyWithSpacesInTheirPath) {
     EXPECT_EQ(missing->statusCode(), 0);
     EXPECT_FALSE(missing->error().empty());
 
+    vtest::TestFifo fifo(dir / "368.tif");
+    {
+        vtest::TestFifo::Guard guard(fifo, 5s); // a reader that waits on it is let go
+        auto pipe = run(WebRequest::get("file://" + fifo.path().string()));
+        EXPECT_FALSE(guard.fired()) << "the file reader waited on a pipe";
+        EXPECT_EQ(pipe->result(), Result::ConnectionError);
+        EXPECT_NE(pipe->error().find("pipe"), std::string::npos) << pipe->error();
+    }
+
     auto post = run(WebRequest::post("file://" + (dir / "366.tif").string(), "x", "text/plain"));
     EXPECT_EQ(post->result(), Result::ConnectionError);
     EXPECT_EQ(server.requestCount(), 0u);
@@ -532,4 +542,36 @@ TEST_F(WebClientTlsTest, CertificateAndHostNameAreChecked) {
     }
     EXPECT_EQ(goodServer.requestCount(), 2u); // the two trusted fetches only
     EXPECT_EQ(wrongName.requestCount(), 0u);
+}
+
+TEST_F(WebClientTlsTest, ACaFileThatIsAPipeFallsBackToTheSystemStoreWithOneLogLine) {
+    vtest::LoopbackHttpServer goodServer({.certFile = good.certFile, .keyFile = good.keyFile});
+    goodServer.route("GET", "/secure", HttpReply{200, "trusted", "text/plain", {}});
+    vtest::TestFifo fifo(folder.path() / "extra-ca.pem");
+    vtest::LogCapture log;
+    {
+        plat::WebClient client({.caFile = fifo.path().string()});
+        client.attachTo(h.world());
+        for (int i = 0; i < 3; ++i) {
+            auto r = WebRequest::get(goodServer.url("/secure"));
+            if (i == 2) r->setCaFile(fifo.path().string()); // given to one request: the same
+            client.send(r);
+            // libcurl opening the pipe itself waited for ever; let it go so the test can end.
+            const bool done = vtest::pumpUntil(
+                h, client, [&] { return r->isDone(); }, 5s);
+            EXPECT_TRUE(done) << "the transfer waited on the pipe";
+            while (!vtest::pumpUntil(
+                h, client, [&] { return r->isDone(); }, 100ms))
+                fifo.release();
+            // Only the system store was trusted, which does not know the test CA.
+            EXPECT_EQ(r->result(), Result::ConnectionError);
+            EXPECT_NE(r->error().find("certificate"), std::string::npos) << r->error();
+        }
+    }
+    std::size_t said = 0;
+    for (const auto& l : log.lines())
+        said += l.find("Trusted certificates not used") != std::string::npos &&
+                l.find("extra-ca.pem") != std::string::npos && l.find("pipe") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_EQ(goodServer.requestCount(), 0u);
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Core.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 #include "tests/support/net/LoopbackWebSocketServer.h"
 #include "tests/support/net/Pump.h"
 #include "tests/support/net/TestCertificates.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 
 using namespace std::chrono_literals;
 using plat::WebSocketClient;
@@ -197,6 +199,29 @@ TEST(WebSocketClientTlsTest, CertificateAndHostNameAreChecked) {
     auto [mismatch, whyMismatch] = session(other.caFile, wrongName.url("/cable"), true);
     EXPECT_EQ(mismatch, (std::vector<std::string>{"error", "close 1006"}));
     EXPECT_NE(whyMismatch.find("certificate verify failed"), std::string::npos) << whyMismatch;
+
+    // An extra CA file that is a pipe: OpenSSL would wait on it for ever; only the system store is
+    // trusted instead, and the log says why, once.
+    {
+        vtest::TestFifo fifo(folder.path() / "ws-extra-ca.pem");
+        vtest::LogCapture log;
+        std::vector<std::string> events[2];
+        std::string why;
+        bool waited = false;
+        for (auto& e : events) {
+            vtest::TestFifo::Guard guard(fifo, 5s);
+            std::tie(e, why) = session(fifo.path().string(), secure.url("/cable"), false);
+            waited = waited || guard.fired();
+        }
+        EXPECT_FALSE(waited) << "connecting waited on the pipe";
+        EXPECT_EQ(events[0], (std::vector<std::string>{"error", "close 1006"}));
+        EXPECT_NE(why.find("certificate verify failed"), std::string::npos) << why;
+        std::size_t said = 0;
+        for (const auto& l : log.lines())
+            said += l.find("Trusted certificates not used") != std::string::npos &&
+                    l.find("ws-extra-ca.pem") != std::string::npos;
+        EXPECT_EQ(said, 1u);
+    }
 
     EXPECT_EQ(secure.received(), std::vector<std::string>{"hello"});
     EXPECT_TRUE(secure.waitForHandshakeErrors(1, 5s));

@@ -1,13 +1,18 @@
 #include "platform/storage/Files.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+
+using namespace std::chrono_literals;
 
 using namespace plat;
 namespace fs = std::filesystem;
@@ -107,6 +112,10 @@ TEST_F(FilesTest, TemporaryNamesAreRecognised) {
         {".vtmp-a1B2c3", false},
         {".prefs.json", false},
         {".prefs.json.vtmp-a1B2", false},
+        {".prefs.json.vtmp-a1B2-3", false}, // not the random letters and digits
+        {"..vtmp-a1B2c3", false},           // no target name
+        {"temptrack", false},
+        {".temptrack", false},
         {"", false},
     };
     for (auto& c : cases)
@@ -137,4 +146,86 @@ TEST_F(FilesTest, ConcurrentWritersLeaveOneCompleteVersion) {
     ASSERT_TRUE(got.ok());
     EXPECT_NE(std::find(versions.begin(), versions.end(), got.data), versions.end());
     EXPECT_EQ(folderEntries(folder.path()), std::vector<std::string>{"shared.txt"});
+}
+
+TEST_F(FilesTest, OnlyRegularFilesAreReadAndNothingWaitsOnAPipe) {
+    vtest::TestFifo fifo(at("prefs.json"));
+    auto fromPipe = fifo.returnsWithin(5s, [&] { return readTextFile(fifo.path()); });
+    EXPECT_EQ(fromPipe.status, ReadStatus::Failed);
+    EXPECT_NE(fromPipe.error.find("pipe"), std::string::npos) << fromPipe.error;
+    EXPECT_NE(fromPipe.error.find("prefs.json"), std::string::npos) << fromPipe.error;
+    auto checked = fifo.returnsWithin(5s, [&] { return checkRegularFile(fifo.path(), 1000); });
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_NE(checked->find("pipe"), std::string::npos) << *checked;
+
+    // A link to an endless device: refused before a byte is read (the default cap is 1 GiB).
+    fs::create_symlink("/dev/zero", at("settings.json"));
+    auto fromDevice = readFile(at("settings.json"));
+    EXPECT_EQ(fromDevice.status, ReadStatus::Failed);
+    EXPECT_NE(fromDevice.error.find("device"), std::string::npos) << fromDevice.error;
+    EXPECT_TRUE(checkRegularFile(at("settings.json"), kMaxSettingsFileBytes).has_value());
+
+    // A link to a regular file is read through.
+    ASSERT_EQ(writeFileAtomic(at("real.json"), std::string_view("{}")), std::nullopt);
+    fs::create_symlink(at("real.json"), at("linked.json"));
+    EXPECT_EQ(readTextFile(at("linked.json")).data, "{}");
+    EXPECT_EQ(checkRegularFile(at("linked.json"), 2), std::nullopt);
+
+    // The size is checked before reading, on a file that claims far more than it stores.
+    { std::ofstream(at("sparse.bin")).put('x'); }
+    fs::resize_file(at("sparse.bin"), kMaxSettingsFileBytes + 1);
+    auto sparse = readFile(at("sparse.bin"), kMaxSettingsFileBytes);
+    EXPECT_EQ(sparse.status, ReadStatus::Failed);
+    EXPECT_NE(sparse.error.find("larger than"), std::string::npos) << sparse.error;
+    EXPECT_TRUE(checkRegularFile(at("sparse.bin"), kMaxSettingsFileBytes).has_value());
+    EXPECT_EQ(checkRegularFile(at("sparse.bin"), kMaxSettingsFileBytes + 1), std::nullopt);
+
+    EXPECT_TRUE(checkRegularFile(at("missing.pem"), 100).has_value());
+    fs::create_directories(at("dir"));
+    EXPECT_TRUE(checkRegularFile(at("dir"), 100).has_value());
+}
+
+TEST_F(FilesTest, InterruptedWritesAreRemovedAndNothingElse) {
+    // What kills during saves leave, next to files that only look alike.
+    const std::vector<std::string> leftovers = {".prefs.json.vtmp-a1B2c3",
+                                                "trackMetadata/.1234-abcd.vtmp-Zz9Yy8",
+                                                "images/.-4711.vtmp-000000", "cache/deep/.x.vtmp-qwerty"};
+    const std::vector<std::string> kept = {"prefs.json",
+                                           "temptrack",
+                                           ".temptrack",
+                                           "prefs.json.vtmp-a1B2c3",
+                                           ".prefs.json.vtmp-a1B2-3",
+                                           "trackData/1234-abcd",
+                                           "downloaded/Area/terrain/.t.vtmp-a1B2c3",
+                                           "otherdata/.notes.vtmp-abcdefg"};
+    for (const auto& rel : leftovers) {
+        fs::create_directories(at(rel).parent_path());
+        std::ofstream(at(rel)) << "half";
+    }
+    for (const auto& rel : kept) {
+        fs::create_directories(at(rel).parent_path());
+        std::ofstream(at(rel)) << "keep";
+    }
+    fs::create_directories(at(".dir.vtmp-abcdef")); // a folder of that name is no leftover
+    vtest::TempDataFolder elsewhere;
+    std::ofstream(elsewhere.path() / ".y.vtmp-abcdef") << "not ours to walk";
+    fs::create_directory_symlink(elsewhere.path(), at("linked"));
+    fs::create_symlink(at("prefs.json"), at(".link.vtmp-abcdef"));
+
+    const std::string_view skip[] = {"downloaded"};
+    EXPECT_EQ(removeInterruptedWrites(folder.path(), skip), leftovers.size());
+    for (const auto& rel : leftovers)
+        EXPECT_FALSE(fs::exists(at(rel))) << rel;
+    for (const auto& rel : kept)
+        EXPECT_TRUE(fs::exists(at(rel))) << rel;
+    EXPECT_TRUE(fs::is_directory(at(".dir.vtmp-abcdef")));
+    EXPECT_TRUE(fs::exists(elsewhere.path() / ".y.vtmp-abcdef"));
+    EXPECT_TRUE(fs::is_symlink(at(".link.vtmp-abcdef")));
+    EXPECT_EQ(removeInterruptedWrites(folder.path(), skip), 0u);
+
+    // A crash's own leftover is one of them.
+    testhooks::crashNextAtomicWrite();
+    EXPECT_TRUE(writeFileAtomic(at("trackMetadata/1234-abcd"), std::string_view("{}")).has_value());
+    EXPECT_EQ(removeInterruptedWrites(folder.path(), skip), 1u);
+    EXPECT_EQ(removeInterruptedWrites(at("no such folder")), 0u);
 }

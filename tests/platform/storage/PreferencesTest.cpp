@@ -4,17 +4,21 @@
 #include "platform/storage/DataFolder.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
+#include "tests/support/TestFifo.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <thread>
 
 using namespace plat;
+using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,6 +31,7 @@ struct PreferencesTest : ::testing::Test {
     void TearDown() override { Preferences::resetForTests(); }
 
     fs::path file() const { return folder.path() / "prefs.json"; }
+    fs::path damaged() const { return folder.path() / "prefs.json.damaged"; }
     bool fileExists() const { return fs::exists(file()); }
     std::string fileText() const { return readTextFile(file()).data; }
     // Drops memory so the next read comes from the file, as after a restart.
@@ -266,6 +271,87 @@ TEST_F(PreferencesTest, DamagedFilesLoadAsEmptyWithALogLine) {
     ASSERT_EQ(Preferences::save(), std::nullopt);
     restart();
     EXPECT_EQ(Preferences::getInt("ok"), 3);
+}
+
+TEST_F(PreferencesTest, ADamagedFileIsKeptBesideTheNewOne) {
+    // Whole damage: nothing loads, and the next save (at quit, say) would replace every key.
+    const std::string garbage = "{\"LastLat\": {\"float\": \"45.5\"}, \"name\": {\"str";
+    ASSERT_EQ(writeFileAtomic(file(), garbage), std::nullopt);
+    {
+        vtest::LogCapture logs;
+        EXPECT_FALSE(Preferences::hasKey("LastLat"));
+        EXPECT_TRUE(logs.contains("damaged"));
+        EXPECT_TRUE(logs.contains("prefs.json.damaged"));
+    }
+    EXPECT_EQ(readTextFile(damaged()).data, garbage);
+    Preferences::setInt("FirstUse", 0);
+    ASSERT_EQ(Preferences::save(), std::nullopt);
+    EXPECT_EQ(readTextFile(damaged()).data, garbage) << "the copy outlives the save";
+    restart();
+    EXPECT_EQ(Preferences::getInt("FirstUse", 1), 0);
+
+    // A sound file makes no copy; partial damage copies the file as it was, and keeps it in place
+    // too, so the good entries are on disk whether or not anything is saved.
+    fs::remove(damaged());
+    restart();
+    EXPECT_EQ(Preferences::getInt("FirstUse", 1), 0);
+    EXPECT_FALSE(fs::exists(damaged()));
+    const std::string partly = R"({"FirstUse": {"int": 0}, "LastZoom": {"int": "x"}})";
+    ASSERT_EQ(writeFileAtomic(file(), partly), std::nullopt);
+    restart();
+    EXPECT_EQ(Preferences::getInt("FirstUse", 1), 0);
+    EXPECT_EQ(readTextFile(damaged()).data, partly);
+    EXPECT_EQ(fileText(), partly);
+
+    // One copy: a later damage replaces it.
+    ASSERT_EQ(writeFileAtomic(file(), std::string_view("[]")), std::nullopt);
+    restart();
+    EXPECT_FALSE(Preferences::hasKey("FirstUse"));
+    EXPECT_EQ(readTextFile(damaged()).data, "[]");
+    std::size_t copies = 0;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+        copies += e.path().filename().string().find("damaged") != std::string::npos;
+    EXPECT_EQ(copies, 1u);
+}
+
+TEST_F(PreferencesTest, APipeADeviceOrAHugeFileIsRefusedAtOnceAndMovedAside) {
+    {
+        vtest::TestFifo fifo(file());
+        vtest::LogCapture logs;
+        // Without a writer the old store waited here for ever.
+        EXPECT_FALSE(fifo.returnsWithin(5s, [] { return Preferences::hasKey("x"); }));
+        EXPECT_TRUE(logs.contains("pipe"));
+        EXPECT_TRUE(logs.contains("prefs.json.damaged"));
+        Preferences::setInt("x", 1);
+        ASSERT_EQ(Preferences::save(), std::nullopt);
+        EXPECT_TRUE(fs::is_regular_file(file()));
+        restart();
+        EXPECT_EQ(Preferences::getInt("x"), 1);
+    }
+    fs::remove(file());
+    fs::remove(damaged());
+    fs::create_symlink("/dev/zero", file());
+    restart();
+    {
+        vtest::LogCapture logs;
+        EXPECT_FALSE(Preferences::hasKey("x"));
+        EXPECT_TRUE(logs.contains("device"));
+    }
+    EXPECT_TRUE(fs::is_symlink(damaged()));
+
+    // Bigger than the cap: not read, but kept whole for whoever wants it back.
+    fs::remove(damaged());
+    fs::remove(file());
+    { std::ofstream(file()) << "{"; }
+    fs::resize_file(file(), kMaxSettingsFileBytes + 1);
+    restart();
+    {
+        vtest::LogCapture logs;
+        EXPECT_FALSE(Preferences::hasKey("x"));
+        EXPECT_TRUE(logs.contains("larger than"));
+    }
+    EXPECT_EQ(fs::file_size(damaged()), kMaxSettingsFileBytes + 1);
+    EXPECT_FALSE(fs::exists(file()));
 }
 
 TEST_F(PreferencesTest, TextThatIsNotUtf8DoesNotBlockSaving) {

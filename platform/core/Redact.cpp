@@ -1,4 +1,4 @@
-#include "platform/net/Redact.h"
+#include "platform/core/Redact.h"
 
 #include "platform/text/AsciiText.h"
 
@@ -84,21 +84,45 @@ std::string maskPairs(std::string_view text) {
     return out;
 }
 
-// scheme://user:password@host
+// Characters that end a URL-like value in a log line. Nothing inside a URL's user info does, so a
+// password is found whole; a value that runs on too far only hides more.
+bool endsUrlLikeValue(char c) {
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '"':
+    case '\'':
+    case '<':
+    case '>':
+    case '`':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// scheme://user:password@host: everything before the last "@" of the value is user info.
 std::string maskUserInfo(std::string s) {
     for (std::size_t p = s.find("://"); p != std::string::npos; p = s.find("://", p + 3)) {
-        std::size_t authStart = p + 3;
-        std::size_t authEnd = authStart;
-        while (authEnd < s.size() && s[authEnd] != '/' && s[authEnd] != '?' && s[authEnd] != '#' &&
-               !endsValue(s[authEnd]))
-            ++authEnd;
-        std::size_t at = s.rfind('@', authEnd == 0 ? 0 : authEnd - 1);
-        if (at == std::string::npos || at < authStart || at >= authEnd) continue;
-        std::size_t colon = s.find(':', authStart);
-        if (colon == std::string::npos || colon > at || colon + 1 == at) continue;
-        s.replace(colon + 1, at - colon - 1, kMask);
+        const std::size_t start = p + 3;
+        std::size_t end = start;
+        while (end < s.size() && !endsUrlLikeValue(s[end]))
+            ++end;
+        const std::size_t at = s.rfind('@', end == start ? start : end - 1);
+        if (at == std::string::npos || at <= start) continue;
+        s.replace(start, at - start, kMask);
     }
     return s;
+}
+
+void appendHex(std::string& out, unsigned v) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += kDigits[(v >> 4) & 0xf];
+    out += kDigits[v & 0xf];
 }
 
 } // namespace
@@ -127,8 +151,45 @@ void clearRedactedValues() {
     values().clear();
 }
 
-void logRedacted(LogLevel level, std::string_view text) {
-    logLine(level, redactSecrets(text));
+std::string escapeControlCharacters(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xc2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9f) { // C1 control in UTF-8
+                out += "\\u00";
+                appendHex(out, next);
+                ++i;
+                continue;
+            }
+        }
+        if (c >= 0x20 && c != 0x7f) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        switch (c) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\x";
+            appendHex(out, c);
+            break;
+        }
+    }
+    return out;
+}
+
+std::string sanitizeLogLine(std::string_view text) {
+    return escapeControlCharacters(redactSecrets(text));
 }
 
 } // namespace plat
