@@ -2,6 +2,7 @@
 
 #include "engine/imagery/ImageryDisplay.h"
 #include "engine/terrain/KaltoElevationDisplay.h"
+#include "engine/terrain/KaltoTileSkirt.h"
 #include "engine/tiles/KaltoFastPools.h"
 #include "engine/tiles/KaltoTileInfo.h"
 #include "engine/tiles/KaltoTilePosition.h"
@@ -89,13 +90,16 @@ std::shared_ptr<plat::Mesh> tileGridMesh(int r) {
                                 se = i + (j + 1) * n;
             triangles.insert(triangles.end(), {sw, nw, ne, sw, ne, se});
         }
+    // The skirt's walls follow the grid (each mesh applied to a tile brings its own).
+    KaltoTileSkirt::appendFlat(vertices, uvs, r, 1.f / static_cast<float>(r));
+    KaltoTileSkirt::appendTriangles(r, triangles);
     auto mesh = std::make_shared<plat::Mesh>();
     mesh->name = KaltoFastPools::mapsEngineTileName(r);
     mesh->setVertices(std::move(vertices));
     mesh->setUV(std::move(uvs));
     mesh->setTriangles(std::move(triangles));
     mesh->recalculateNormals();
-    mesh->recalculateBounds();
+    mesh->setBounds(plat::Bounds(plat::Vector3(0.5f, 0.f, 0.5f), plat::Vector3(1.f, 0.f, 1.f))); // the grid's
     cache[r] = mesh;
     return mesh;
 }

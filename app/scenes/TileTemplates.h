@@ -1,9 +1,10 @@
 #pragma once
 // The pooled tile objects of the globe, registered as object templates "MapsEngineTile<r>x<r>" and
 // "TerrainEngine<r>x<r>" for r = 1 .. kMaxTileResolution. Each carries a grid mesh of r x r cells
-// whose vertex of row i (from the south) and column j (from the west) is i + j * (r + 1), drawn by a
-// mesh renderer, and the tile components linked to each other: KaltoTileInfo, KaltoTilePosition,
-// ImageryDisplay, KaltoElevationDisplay (tileRes = r), TileSubDiv and VL_VectorLayerDisplay.
+// whose vertex of row i (from the south) and column j (from the west) is i + j * (r + 1), followed by
+// the skirt along its edges (KaltoTileSkirt), drawn by a mesh renderer, and the tile components linked to
+// each other: KaltoTileInfo, KaltoTilePosition, ImageryDisplay, KaltoElevationDisplay (tileRes = r),
+// TileSubDiv and VL_VectorLayerDisplay.
 #include <memory>
 
 namespace plat {

@@ -4,6 +4,7 @@
 #include "engine/requests/KaltoDataRequest.h"
 #include "engine/terrain/KaltoElevationProcessor.h"
 #include "engine/terrain/KaltoEllipsoid.h"
+#include "engine/terrain/KaltoTileSkirt.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoTileInfo.h"
 #include "engine/tiles/KaltoTilePosition.h"
@@ -121,9 +122,9 @@ void KaltoElevationDisplay::terrainFromParent() {
     auto* parentPos = parent ? parent->getComponent<KaltoTilePosition>() : nullptr;
     std::vector<plat::Vector3> v;
     std::vector<plat::Vector2> uv;
-    if (parentElev && parentPos && parentElev->elevationLoaded && parentElev->tileMesh &&
-        cutFromParent(parentElev->tileMesh->vertices(), tileRes, tileInfo->relativePosX,
-                      tileInfo->relativePosY, v, uv)) {
+    if (parentElev && parentPos && parentElev->elevationLoaded &&
+        cutFromParent(parentElev->gridVertices(), tileRes, tileInfo->relativePosX, tileInfo->relativePosY, v,
+                      uv)) {
         displayElevation(std::move(v), std::move(uv), parentPos->getPosition(), true);
         return;
     }
@@ -149,15 +150,26 @@ void KaltoElevationDisplay::displayElevation(std::vector<plat::Vector3> vertices
                         vertices.size(), tileRes, tileRes, tileText(tileInfo));
         return;
     }
+    // The grid's bounds, without the skirt: the quadtree's split distance and the trigger colliders
+    // are the terrain's.
+    plat::Bounds bounds;
+    bounds.setMinMax(vertices.front(), vertices.front());
+    for (const plat::Vector3& p : vertices)
+        bounds.encapsulate(p);
+    const ColliderJobSink& sink = colliderJobSink();
+    const bool colliderJob =
+        sink && addMeshCollider && tileInfo && tileInfo->tileCoord && tileInfo->tileCoord->z >= kColliderZoom;
+    std::vector<plat::Vector3> colliderVertices;
+    if (colliderJob) colliderVertices = vertices;
+    KaltoTileSkirt::appendOnGlobe(vertices, uvs, tileRes, tilePosition,
+                                  tileInfo ? static_cast<double>(tileInfo->scale) : 1.0);
     tileMesh->setVertices(std::move(vertices));
     tileMesh->setUV(std::move(uvs));
-    tileMesh->recalculateBounds();
+    tileMesh->setBounds(bounds);
     tileMesh->recalculateNormals();
     if (auto* position = getComponent<KaltoTilePosition>())
         position->setPosition(tilePosition.x, tilePosition.y, tilePosition.z);
-    if (addMeshCollider && tileInfo && tileInfo->tileCoord && tileInfo->tileCoord->z >= kColliderZoom)
-        if (const ColliderJobSink& sink = colliderJobSink())
-            sink(KaltoColliderJob{&sceneObject(), tileInfo, tileMesh->vertices()});
+    if (colliderJob) sink(KaltoColliderJob{&sceneObject(), tileInfo, std::move(colliderVertices)});
     fitTriggerColliders();
     if (refreshNormal) tileMesh->recalculateNormals();
     if (tileSubdiv) tileSubdiv->computeTileCenterValue();
@@ -177,6 +189,11 @@ void KaltoElevationDisplay::fitTriggerColliders() {
         sphereCollider->setCenter(b.center);
         sphereCollider->setRadius(b.extents.x);
     }
+}
+
+std::span<const plat::Vector3> KaltoElevationDisplay::gridVertices() const {
+    if (!tileMesh) return {};
+    return KaltoTileSkirt::grid(tileMesh->vertices(), tileRes);
 }
 
 bool KaltoElevationDisplay::hasPendingRequest() const {

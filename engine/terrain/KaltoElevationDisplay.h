@@ -7,7 +7,9 @@
 //
 // Vertices are single-precision offsets from the tile's reference point (its own south-west corner
 // down to the last terrain zoom, the corner of that ancestor beyond), vertex i + j * n being row i
-// from the south and column j from the west. Main thread only.
+// from the south and column j from the west. The mesh holds that grid first, then the skirt along
+// its edges (KaltoTileSkirt) that closes the slits between neighbouring tiles; the bounds, the
+// colliders and the parent cut use the grid alone. Main thread only.
 #include "engine/core/Kalto2StepInit.h"
 #include "engine/core/Vector3d.h"
 #include "engine/terrain/KaltoColliderJob.h"
@@ -64,6 +66,9 @@ public:
     // the one-time init has run.
     void cancelRequest();
     bool isElevationLoaded() const { return elevationLoaded; }
+    // The mesh's grid of verticesNb vertices (i + j * (tileRes + 1)), without the skirt that follows
+    // it (KaltoTileSkirt); empty before the one-time init.
+    std::span<const plat::Vector3> gridVertices() const;
     // Whether the tile waits for its requested grid: a request exists that is not aborted and the
     // mesh is not in place yet.
     bool hasPendingRequest() const;

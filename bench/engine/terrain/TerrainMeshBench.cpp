@@ -1,10 +1,11 @@
 // The terrain work of one tile: decoding a 65 x 65 float TIFF and raising the ellipsoid grid by it
-// (what a worker does per download), the bare grid, the normals of the applied mesh (main thread)
-// and the quarter cut that deeper tiles take from their parent at their creation.
+// (what a worker does per download), the bare grid, the skirt and the normals of the applied mesh
+// (main thread) and the quarter cut that deeper tiles take from their parent at their creation.
 #include "app/scenes/TileTemplates.h"
 #include "engine/terrain/KaltoElevationDisplay.h"
 #include "engine/terrain/KaltoElevationProcessor.h"
 #include "engine/terrain/KaltoEllipsoid.h"
+#include "engine/terrain/KaltoTileSkirt.h"
 #include "engine/terrain/TIFFUtility.h"
 #include "engine/tiles/GoogleTile.h"
 #include "platform/render/Mesh.h"
@@ -48,10 +49,23 @@ void BM_BareGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_BareGrid);
 
-// Normals of a raised 64 x 64 tile over the template's 8,192 triangles.
+// The skirt of a raised 64 x 64 tile (520 vertices after its 4,225).
+void BM_Skirt(benchmark::State& state) {
+    const KaltoEllipsoid::Grid g = KaltoElevationProcessor::buildGrid(tiffWork(false));
+    for (auto _ : state) {
+        std::vector<plat::Vector3> v = g.vertices;
+        std::vector<plat::Vector2> uv = g.uvs;
+        benchmark::DoNotOptimize(KaltoTileSkirt::appendOnGlobe(v, uv, 64, g.southWestCorner, 1.0));
+        benchmark::DoNotOptimize(v.data());
+    }
+}
+BENCHMARK(BM_Skirt);
+
+// Normals of a raised 64 x 64 tile with its skirt over the template's 8,192 + 512 triangles.
 void BM_Normals(benchmark::State& state) {
     std::shared_ptr<plat::Mesh> mesh = vallora::tileGridMesh(64)->clone();
     KaltoEllipsoid::Grid g = KaltoElevationProcessor::buildGrid(tiffWork(false));
+    KaltoTileSkirt::appendOnGlobe(g.vertices, g.uvs, 64, g.southWestCorner, 1.0);
     mesh->setVertices(g.vertices);
     for (auto _ : state) {
         mesh->recalculateNormals();

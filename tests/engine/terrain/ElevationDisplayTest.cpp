@@ -1,6 +1,7 @@
 // Applying meshes to tile objects: the quarter cut from the parent, what a pooled tile ignores,
 // trigger colliders, collider jobs, re-placement, and the request's life with the tile.
 #include "app/scenes/TileTemplates.h"
+#include "engine/terrain/KaltoTileSkirt.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -124,6 +125,26 @@ TEST_F(ElevationDisplay, APooledTileIgnoresAResultUnlessForced) {
     EXPECT_TRUE(log.contains("does not fit"));
 }
 
+// The mesh applied to a tile is the grid, then its skirt; the mesh's bounds, which the quadtree and
+// the trigger colliders measure, are the grid's alone.
+TEST_F(ElevationDisplay, AnAppliedMeshIsTheGridThenItsSkirt) {
+    KaltoTileInfo* t = makeTile(2130, 1460, kZ0);
+    std::vector<float> heights(static_cast<std::size_t>(kN * kN));
+    for (std::size_t a = 0; a < heights.size(); ++a)
+        heights[a] = 1200.f + static_cast<float>(a % 97) * 10.f;
+    KaltoEllipsoid::Grid grid =
+        KaltoEllipsoid::computeEllispoidAndHeightVertices(*t->tileCoord, heights, kN, 1.f);
+    t->kaltoElevationDisplay->displayElevation(grid.vertices, grid.uvs, grid.southWestCorner, true);
+    const plat::Mesh& mesh = *t->kaltoElevationDisplay->tileMesh;
+    EXPECT_EQ(mesh.vertexCount(), static_cast<std::size_t>(kN * kN) + KaltoTileSkirt::vertexCount(kRes));
+    EXPECT_EQ(vertices(t), grid.vertices);
+    EXPECT_TRUE(mesh.validate().empty()) << mesh.validate();
+    plat::Bounds want(grid.vertices.front(), plat::Vector3(0.f));
+    for (const plat::Vector3& v : grid.vertices)
+        want.encapsulate(v);
+    EXPECT_EQ(mesh.bounds(), want);
+}
+
 // A tile going back to its pool cancels its download: still waiting, it leaves the queue; sent, it
 // is aborted and its result can no longer apply.
 TEST_F(ElevationDisplay, ReturningATileCancelsItsRequest) {
@@ -194,7 +215,8 @@ TEST(ElevationDisplayColliders, JobsFromZoom15AndTriggersFittedToTheMesh) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].TileReference.get(), &t->sceneObject());
     EXPECT_EQ(jobs[0].TileInfo.get(), t);
-    EXPECT_EQ(jobs[0].TileVertices, t->kaltoElevationDisplay->tileMesh->vertices());
+    // The grid alone: the skirt after it is no ground to collide with.
+    EXPECT_EQ(jobs[0].TileVertices, TerrainFixture::vertices(t));
     KaltoElevationDisplay::setColliderJobSink({});
 
     const plat::Bounds& b = t->kaltoElevationDisplay->tileMesh->bounds();

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,15 +104,17 @@ struct TerrainFixture : ::testing::Test {
         FakeTileBackend::fail(*e, status);
     }
 
-    static const std::vector<plat::Vector3>& vertices(const KaltoTileInfo* t) {
-        return t->kaltoElevationDisplay->tileMesh->vertices();
+    // The tile's grid (the skirt after it is not compared).
+    static std::vector<plat::Vector3> vertices(const KaltoTileInfo* t) {
+        const std::span<const plat::Vector3> g = t->kaltoElevationDisplay->gridVertices();
+        return {g.begin(), g.end()};
     }
     static Vector3d corner(const KaltoTileInfo* t) {
         return t->getComponent<KaltoTilePosition>()->getPosition();
     }
     // Vertex a of the tile, relative to the globe centre.
     static Vector3d globePoint(const KaltoTileInfo* t, std::size_t a) {
-        return corner(t) + Vector3d(vertices(t)[a]);
+        return corner(t) + Vector3d(t->kaltoElevationDisplay->gridVertices()[a]);
     }
     static bool isBareGrid(const KaltoTileInfo* t) {
         const KaltoEllipsoid::Grid bare = KaltoEllipsoid::computeEllispoidVertices(*t->tileCoord, kN, 1.f);

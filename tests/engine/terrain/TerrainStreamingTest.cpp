@@ -118,11 +118,14 @@ struct Streaming {
     }
 };
 
-const std::vector<plat::Vector3>& vertices(const TileSubDiv* t) {
-    return t->elevDisplay->tileMesh->vertices();
+// The tile's grid (the skirt after it is not compared).
+std::vector<plat::Vector3> vertices(const TileSubDiv* t) {
+    const std::span<const plat::Vector3> g = t->elevDisplay->gridVertices();
+    return {g.begin(), g.end()};
 }
 Vector3d globePoint(const TileSubDiv* t, std::size_t a) {
-    return t->tileInfo->getComponent<KaltoTilePosition>()->getPosition() + Vector3d(vertices(t)[a]);
+    return t->tileInfo->getComponent<KaltoTilePosition>()->getPosition() +
+           Vector3d(t->elevDisplay->gridVertices()[a]);
 }
 bool isBareGrid(const TileSubDiv* t) {
     const KaltoEllipsoid::Grid bare = KaltoEllipsoid::computeEllispoidVertices(*t->tileCoord, 65, 1.f);

@@ -4,6 +4,7 @@
 #include "engine/providers/MultiDataProvider.h"
 #include "engine/providers/OSMImageryProvider.h"
 #include "engine/terrain/KaltoElevationDisplay.h"
+#include "engine/terrain/KaltoTileSkirt.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoFastPools.h"
 #include "engine/tiles/KaltoTileInfo.h"
@@ -345,8 +346,10 @@ TEST(TileQuadtree, ChildrenBeyondTheLastTerrainZoomLoadWithTheirSplit) {
         ASSERT_NE(parent, nullptr);
         EXPECT_TRUE(t->elevDisplay->isElevationLoaded());
         EXPECT_EQ(t->elevDisplay->tileRes, 16 >> (t->currentTileZoom - 2));
+        const int r = t->elevDisplay->tileRes;
+        EXPECT_EQ(t->elevDisplay->gridVertices().size(), static_cast<std::size_t>((r + 1) * (r + 1)));
         EXPECT_EQ(t->tileRenderer->mesh()->vertexCount(),
-                  static_cast<std::size_t>((t->elevDisplay->tileRes + 1) * (t->elevDisplay->tileRes + 1)));
+                  static_cast<std::size_t>((r + 1) * (r + 1)) + KaltoTileSkirt::vertexCount(r));
         EXPECT_EQ(t->transform().position(), parent->transform().position());
     }
     EXPECT_GT(deeper, 0);
@@ -531,7 +534,7 @@ TEST(TileQuadtree, AProviderWithoutElevationLeavesTheTemplateMesh) {
     ASSERT_NE(starter, nullptr);
     EXPECT_FALSE(starter->elevDisplay->isElevationLoaded());
     EXPECT_FALSE(starter->elevDisplay->hasPendingRequest());
-    EXPECT_EQ(starter->tileRenderer->mesh()->vertexCount(), 17u * 17u);
+    EXPECT_EQ(starter->tileRenderer->mesh()->vertexCount(), 17u * 17u + KaltoTileSkirt::vertexCount(16));
     EXPECT_FLOAT_EQ(starter->tileRenderer->mesh()->bounds().size().x, 1.f);
     EXPECT_FALSE(starter->isDivided);
 }
