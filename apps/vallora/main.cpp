@@ -58,14 +58,19 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<plat::RenderTarget> target;
-    std::string why;
     if (!cl.headless) {
-        target = plat::AppWindow::create({cl.width, cl.height, "Vallora"}, &why);
-        if (!target) plat::logErrorF("No window ({}); use --headless to render offscreen", why);
+        auto window = plat::AppWindow::create({cl.width, cl.height, "Vallora"});
+        if (window)
+            target = std::move(window).value();
+        else
+            plat::logErrorF("No window ({}); use --headless to render offscreen", window.error().message);
     } else {
         if (run.frames == 0) run.frames = kDefaultHeadlessFrames;
-        target = plat::HeadlessTarget::create(cl.width, cl.height, &why);
-        if (!target) plat::logErrorF("No headless OpenGL: {}", why);
+        auto headless = plat::HeadlessTarget::create(cl.width, cl.height);
+        if (headless)
+            target = std::move(headless).value();
+        else
+            plat::logErrorF("No headless OpenGL: {}", headless.error().message);
     }
     if (!target) return 1;
     target->attach(world);

@@ -187,12 +187,12 @@ KaltoElevationProcessor::getPixelsDataFromPNGImage(int n, std::span<const std::u
     options.source = source;
     options.limits.maxSide = n;
     options.limits.maxPixels = std::int64_t{n} * n;
-    plat::DecodeResult decoded = plat::decodePng(bytes, options);
+    auto decoded = plat::decodePng(bytes, options);
     if (!decoded.ok()) {
-        out.error = std::move(decoded.error);
+        out.error = decoded.error().message;
         return out;
     }
-    const plat::Image& img = decoded.image;
+    const plat::Image& img = *decoded;
     if (img.width != n || img.height != n || img.format != plat::PixelFormat::RGBA8) {
         out.error = fmt::format("Cannot decode PNG {}: {}x{} pixels where {}x{} are expected", source,
                                 img.width, img.height, n, n);

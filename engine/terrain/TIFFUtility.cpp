@@ -26,12 +26,12 @@ TIFFUtility::Heights TIFFUtility::processTiff(std::span<const std::uint8_t> byte
     // Nothing bigger than the expected grid is ever allocated.
     options.limits.maxSide = n;
     options.limits.maxPixels = std::int64_t{n} * n;
-    plat::DecodeResult decoded = plat::decodeTiffFloat(bytes, options);
+    auto decoded = plat::decodeTiffFloat(bytes, options);
     if (!decoded.ok()) {
-        out.error = std::move(decoded.error);
+        out.error = decoded.error().message;
         return out;
     }
-    const plat::Image& img = decoded.image;
+    const plat::Image& img = *decoded;
     if (img.width != n || img.height != n) {
         out.error = fmt::format("Cannot decode TIFF {}: {}x{} samples where {}x{} are expected", source,
                                 img.width, img.height, n, n);

@@ -24,4 +24,9 @@ namespace vtest {
 MATCHER(IsOk, negation ? "fails" : "succeeds") {
     return arg.ok();
 }
+
+// A failure of the given plat::ErrorKind (a success never matches).
+MATCHER_P(FailsWith, kind, negation ? "does not fail that way" : "fails with that kind of error") {
+    return !arg.ok() && arg.error().kind == kind;
+}
 } // namespace vtest

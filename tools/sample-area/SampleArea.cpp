@@ -424,12 +424,12 @@ Result generateSampleArea(const AreaOptions& options, bool replace) {
     plat::DecodeOptions decodeOptions;
     const std::string worldName = options.worldImage.string();
     decodeOptions.source = worldName;
-    plat::DecodeResult decoded = plat::decodeImage(worldBytes, decodeOptions);
+    auto decoded = plat::decodeImage(worldBytes, decodeOptions);
     if (!decoded) {
-        result.error = decoded.error;
+        result.error = decoded.error().message;
         return result;
     }
-    const plat::Image world = plat::toRGBA8(decoded.image);
+    const plat::Image world = plat::toRGBA8(*decoded);
 
     // Written beside "downloaded", then moved in whole.
     const fs::path partial = options.dataFolder / fmt::format(".sample-area-{}", ::getpid());
@@ -444,12 +444,11 @@ Result generateSampleArea(const AreaOptions& options, bool replace) {
     std::string error = forEachParallel(imageryTiles.size(), [&](std::size_t i) -> std::string {
         const GoogleTile& t = imageryTiles[i];
         const plat::Image img = imageryTile(world, t, options.imageSize, options.reliefBox);
-        plat::EncodeResult encoded = options.layerExtension == "png"
-                                         ? plat::encodePng(img)
-                                         : plat::encodeJpeg(img, options.jpegQuality);
-        if (!encoded) return encoded.error;
+        auto encoded = options.layerExtension == "png" ? plat::encodePng(img)
+                                                       : plat::encodeJpeg(img, options.jpegQuality);
+        if (!encoded) return encoded.error().message;
         std::string e;
-        writeFile(tilePath(partial, options.layerId, t, options.layerExtension), encoded.bytes, e);
+        writeFile(tilePath(partial, options.layerId, t, options.layerExtension), *encoded, e);
         return e;
     });
     const std::vector<GoogleTile> terrainTiles = tilesOf(options.terrain);

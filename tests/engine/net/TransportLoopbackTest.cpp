@@ -72,7 +72,7 @@ struct TransportLoopbackTest : ::testing::Test {
         for (auto& b : img.pixels)
             b = 0x80;
         auto enc = plat::encodePng(img);
-        return std::string(enc.bytes.begin(), enc.bytes.end());
+        return std::string(enc->begin(), enc->end());
     }
 };
 

@@ -330,10 +330,10 @@ TEST_F(ElevationProcessor, TerrariumTilesAreDecodedFromPng) {
             p[2] = nw ? 128 : 0;
             p[3] = 255;
         }
-    const plat::EncodeResult png = plat::encodePng(img);
+    const auto png = plat::encodePng(img);
     ASSERT_TRUE(png.ok());
     startDownloads();
-    answer(*t->tileCoord, png.bytes);
+    answer(*t->tileCoord, *png);
     h.step(2);
     ASSERT_TRUE(t->kaltoElevationDisplay->isElevationLoaded());
     const KaltoEllipsoid::Grid bare = KaltoEllipsoid::computeEllispoidVertices(*t->tileCoord, kN, 1.f);
