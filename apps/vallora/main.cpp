@@ -23,12 +23,12 @@ constexpr int kUntilLoadedFrameCap = 36000;
 } // namespace
 
 int main(int argc, char** argv) {
-    const vallora::ParseResult args = vallora::parseCommandLine(argc, argv);
-    if (!args.error.empty()) {
-        std::fprintf(stderr, "vallora: %s\n%s", args.error.c_str(), vallora::usageText());
+    const auto args = vallora::parseCommandLine(argc, argv);
+    if (!args) {
+        std::fprintf(stderr, "vallora: %s\n%s", args.error().message.c_str(), vallora::usageText());
         return 2;
     }
-    const vallora::CommandLine& cl = args.line;
+    const vallora::CommandLineOptions& cl = *args;
     if (cl.help) {
         std::fputs(vallora::usageText(), stdout);
         return 0;

@@ -121,8 +121,8 @@ protected:
         o.reliefBox = kRelief;
         o.imagery = {Tier{0, 3, std::nullopt}, Tier{4, 13, o.reliefBox}};
         o.terrain = {Tier{8, 13, o.reliefBox}};
-        const Result r = generateSampleArea(o);
-        ASSERT_TRUE(r.ok()) << r.error;
+        const auto r = generateSampleArea(o);
+        ASSERT_TRUE(r.ok()) << r.error().message;
     }
     static void TearDownTestSuite() {
         server.reset();

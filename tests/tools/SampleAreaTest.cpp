@@ -73,12 +73,12 @@ plat::Image readTile(const fs::path& file) {
 TEST(SampleArea, WritesTheOfflineLayoutTheGlobeLooksUp) {
     vtest::TempDataFolder data;
     const AreaOptions o = smallArea(data.path());
-    const Result r = generateSampleArea(o);
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.imageryTiles, 1 + 4 + 16 + static_cast<int>(tilesCovering(o.reliefBox, 9).size()));
+    const auto r = generateSampleArea(o);
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->imageryTiles, 1 + 4 + 16 + static_cast<int>(tilesCovering(o.reliefBox, 9).size()));
     EXPECT_EQ(areaFolder(o).filename(), "Sample area (generated)");
     EXPECT_TRUE(fs::is_regular_file(areaFolder(o) / "satellite" / "2" / "3" / "1.png"));
-    EXPECT_TRUE(generateSampleArea(o).skipped) << "an existing area is kept";
+    EXPECT_TRUE(generateSampleArea(o)->skipped) << "an existing area is kept";
     for (const auto& e : fs::directory_iterator(data.path()))
         EXPECT_FALSE(e.path().filename().string().starts_with(".sample-area"))
             << "no half-written folder stays";
