@@ -2,9 +2,10 @@
 // The one error-value type of the project. A Result<T> holds a value or an Error that says what
 // went wrong and where (the file, URL or tile it came from); either may carry warnings, texts about
 // something that did not stop the work (a sample that was replaced, a line that was skipped).
-// Status is a Result without a value. Failures are values: nothing here throws, except value() of a
-// failed result, which is a programming error (std::bad_variant_access). Plain data: any thread may
-// hold one, as with any value.
+// Status is a Result without a value. Failures are values: nothing here throws, except reading the
+// value of a failed result or the failure of a successful one, which are programming errors
+// (std::bad_variant_access, std::bad_optional_access). Plain data: any thread may hold one, as with
+// any value.
 //
 //   plat::Result<Image> decode(...) { if (bad) return plat::fail("Cannot decode ...", source); ... }
 //   auto bytes = readFile(path);
