@@ -12,6 +12,10 @@
 namespace plat {
 namespace {
 
+// How long a frame waits at most for the one before it; a driver that hangs longer than this has
+// failed, and the run goes on rather than hanging too.
+constexpr GLuint64 kFrameWaitNanoseconds = 10'000'000'000;
+
 // One EGL display for the process, initialised on first use and kept: eglTerminate would end the
 // contexts of every other user of the same display, and it unloads Mesa's driver, which leaves
 // allocations of the driver behind that leak checkers cannot even name.
@@ -175,11 +179,24 @@ int HeadlessTarget::run(World& world, const RunOptions& options) {
     makeCurrent();
     if (world_ != &world) attach(world);
     const float dt = options.fixedDeltaTime > 0.f ? options.fixedDeltaTime : 1.f / 60.f;
+    // Nothing presents an offscreen frame, so without a limit the driver queues the draws of frame
+    // after frame (Mesa's software rasteriser held gigabytes of them). As a window's buffer swap
+    // paces a window, a frame handed to the driver waits for the one before it to be drawn: at
+    // most one frame is queued while the next is built.
+    GLsync previous = nullptr;
     for (int frame = 0; options.frames <= 0 || frame < options.frames; ++frame) {
         if (world.quitRequested()) break;
         world.step(dt);
         makeCurrent(); // a UI pass may have switched contexts
+        GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        if (previous) {
+            glClientWaitSync(previous, 0, kFrameWaitNanoseconds);
+            glDeleteSync(previous);
+        }
+        previous = drawn;
     }
+    if (previous) glDeleteSync(previous);
     int code = 0;
     if (!options.screenshot.empty() && !saveScreenshot(options.screenshot).ok()) code = 1;
     glFinish();

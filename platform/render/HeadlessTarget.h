@@ -26,7 +26,8 @@ public:
     const std::string& rendererName() const { return renderer_; }
 
     // Frames advance by options.fixedDeltaTime, or 1/60 s when unset, so runs repeat exactly; the
-    // world's target frame rate does not pace them.
+    // world's target frame rate does not pace them, the driver does: a frame starts once the one
+    // before the last is drawn, so queued draws never pile up in memory.
     int run(World& world, const RunOptions& options) override;
 
 private:

@@ -9,5 +9,8 @@ namespace vtest {
 bool resetPeakResident();
 // Peak resident memory of this process in bytes.
 std::int64_t peakResidentBytes();
+// Waits for the child process `pid` to end and gives its peak resident memory in bytes (0 when it
+// cannot be waited for); `exitCode` is its exit status, or -1 when it did not exit normally.
+std::int64_t waitForChildPeakResident(int pid, int& exitCode);
 
 } // namespace vtest

@@ -2,6 +2,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/Files.h"
+#include "tests/support/PeakResident.h"
 #include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
@@ -12,6 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+// Under AddressSanitizer freed blocks wait in its quarantine and every block has shadow memory: the
+// peak then tells about the sanitizer, not about the program.
+#if defined(__SANITIZE_ADDRESS__)
+#define VALLORA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALLORA_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -251,6 +262,67 @@ TEST_F(GlRenderTest, HeadlessRunStepsTheWorldAndWritesTheShot) {
     EXPECT_FLOAT_EQ(h.world().time().unscaledDeltaTime, 1.f / 60.f);
     EXPECT_EQ(h.world().screen().width, 64);
     EXPECT_TRUE(std::filesystem::file_size(run.screenshot) > 100);
+}
+
+// A flat grid of cells x cells squares, w units a side, centred, facing a camera on -z.
+std::shared_ptr<plat::Mesh> denseGrid(int cells, float w) {
+    auto m = std::make_shared<plat::Mesh>();
+    const int n = cells + 1;
+    std::vector<Vector3> v;
+    std::vector<plat::Vector2> uv;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const float fx = static_cast<float>(i) / static_cast<float>(cells),
+                        fy = static_cast<float>(j) / static_cast<float>(cells);
+            v.emplace_back((fx - 0.5f) * w, (fy - 0.5f) * w, 0.f);
+            uv.emplace_back(fx, fy);
+        }
+    std::vector<std::uint32_t> tri;
+    for (int j = 0; j < cells; ++j)
+        for (int i = 0; i < cells; ++i) {
+            const auto a = static_cast<std::uint32_t>(i + j * n), b = a + static_cast<std::uint32_t>(n);
+            tri.insert(tri.end(), {a, b, b + 1, a, b + 1, a + 1}); // clockwise seen from -z
+        }
+    m->setVertices(std::move(v));
+    m->setUV(std::move(uv));
+    m->setTriangles(std::move(tri));
+    m->recalculateNormals();
+    m->recalculateBounds();
+    return m;
+}
+
+TEST_F(GlRenderTest, AHeadlessRunKeepsTheDriversQueueOfFramesShort) {
+    // Each frame draws eight screen-filling grids on top of each other: more to rasterise than to
+    // submit, so a run that never waits for its frames leaves the driver a queue that grows with
+    // every frame (Mesa's software rasteriser held gigabytes of draws). Here the peak must not grow
+    // with the frame count.
+    VTEST_HEADLESS_GL(t, 640, 480);
+    target = std::move(t);
+    cam = vtest::addCamera("Main", {0, 0, 0});
+    cam->setClearFlags(plat::CameraClearFlags::SolidColor);
+    auto mat = std::make_shared<plat::Material>("Unlit/Texture");
+    mat->setMainTexture(vtest::quadrantTexture(2, 2, kRed, kGreen, kBlue, kWhite));
+    for (int layer = 0; layer < 8; ++layer)
+        vtest::addMeshObject("Grid", denseGrid(32, 12.f), mat, {0, 0, 10});
+    plat::RunOptions warmUp;
+    warmUp.frames = 3; // shaders compiled, mesh and texture uploaded
+    ASSERT_EQ(target->run(h.world(), warmUp), 0);
+
+    const bool reset = vtest::resetPeakResident();
+    const std::int64_t before = vtest::peakResidentBytes();
+    plat::RunOptions run;
+    run.frames = 200;
+    ASSERT_EQ(target->run(h.world(), run), 0);
+    const std::int64_t growth = vtest::peakResidentBytes() - before;
+    EXPECT_EQ(h.world().time().frameCount, 203);
+    const plat::Image img = frame();
+    auto [x, y] = screenOf({-1, -1, 10});
+    EXPECT_PIXEL(img, x, y, kRed); // the frames were drawn
+#ifdef VALLORA_ASAN
+    GTEST_SKIP() << "peak growth not checked under AddressSanitizer (" << (growth >> 20) << " MiB)";
+#endif
+    if (!reset) GTEST_SKIP() << "the kernel keeps the peak of the whole process; growth not measurable";
+    EXPECT_LT(growth, std::int64_t{96} << 20) << "peak grew by " << (growth >> 20) << " MiB";
 }
 
 TEST_F(GlRenderTest, AUiHookDrawsOverTheSceneAndIsInTheScreenshot) {
