@@ -76,8 +76,9 @@ bool VL_SaveStore::CreateFolderIfNotExists(const std::string& path) {
 
 bool VL_SaveStore::saveValue(std::string_view key, std::string_view subfolder, const std::string& text) {
     if (!subfolderOk(subfolder) || !CreateFolderIfNotExists(getFolderPath(subfolder))) return false;
-    if (auto err = plat::writeFileAtomic(getFilePath(key, subfolder), std::string_view(text))) {
-        plat::logErrorF("Save store: {}", *err);
+    if (plat::Status written = plat::writeFileAtomic(getFilePath(key, subfolder), std::string_view(text));
+        !written) {
+        plat::logErrorF("Save store: {}", written.error().message);
         return false;
     }
     return true;
@@ -85,15 +86,15 @@ bool VL_SaveStore::saveValue(std::string_view key, std::string_view subfolder, c
 
 bool VL_SaveStore::saveValue(std::string_view key, std::string_view subfolder, const plat::Image& image) {
     if (!subfolderOk(subfolder)) return false;
-    plat::EncodeResult jpeg = plat::encodeJpeg(image, kJpegQuality);
+    auto jpeg = plat::encodeJpeg(image, kJpegQuality);
     if (!jpeg) {
         plat::logErrorF("Save store: cannot encode the image for {}: {}", getFilePath(key, subfolder),
-                        jpeg.error);
+                        jpeg.error().message);
         return false;
     }
     if (!CreateFolderIfNotExists(getFolderPath(subfolder))) return false;
-    if (auto err = plat::writeFileAtomic(getFilePath(key, subfolder), jpeg.bytes)) {
-        plat::logErrorF("Save store: {}", *err);
+    if (plat::Status written = plat::writeFileAtomic(getFilePath(key, subfolder), *jpeg); !written) {
+        plat::logErrorF("Save store: {}", written.error().message);
         return false;
     }
     return true;
@@ -104,12 +105,12 @@ bool VL_SaveStore::loadValue(std::string_view key, std::string_view subfolder, c
     const std::string file = fileFor(key, subfolder, path);
     if (file.empty()) return false;
     auto read = plat::readTextFile(file, kMaxValueBytes);
-    if (read.status == plat::ReadStatus::NotFound) return false;
+    if (!read && read.error().kind == plat::ErrorKind::NotFound) return false;
     if (!read) {
-        plat::logErrorF("Save store: {}", read.error);
+        plat::logErrorF("Save store: {}", read.error().message);
         return false;
     }
-    out = std::move(read.data);
+    out = std::move(read).value();
     return true;
 }
 
@@ -118,24 +119,24 @@ bool VL_SaveStore::loadValue(std::string_view key, std::string_view subfolder, c
     const std::string file = fileFor(key, subfolder, path);
     if (file.empty()) return false;
     auto read = plat::readFile(file, kMaxValueBytes);
-    if (read.status == plat::ReadStatus::NotFound) return false;
+    if (!read && read.error().kind == plat::ErrorKind::NotFound) return false;
     if (!read) {
-        plat::logErrorF("Save store: {}", read.error);
+        plat::logErrorF("Save store: {}", read.error().message);
         return false;
     }
-    const auto type = plat::sniffImageType(read.data);
+    const auto type = plat::sniffImageType(*read);
     if (type != plat::ImageFileType::Jpeg && type != plat::ImageFileType::Png) {
         plat::logErrorF("Save store: {} holds neither a JPEG nor a PNG image", file);
         return false;
     }
     plat::DecodeOptions options;
     options.source = file;
-    plat::DecodeResult decoded = plat::decodeImage(read.data, options);
+    auto decoded = plat::decodeImage(*read, options);
     if (!decoded) {
-        plat::logErrorF("Save store: {}", decoded.error);
+        plat::logErrorF("Save store: {}", decoded.error().message);
         return false;
     }
-    out = std::move(decoded.image);
+    out = std::move(decoded).value();
     return true;
 }
 

@@ -25,18 +25,13 @@ const char* usageText() {
            "  --help                show this text\n";
 }
 
-ParseResult parseCommandLine(int argc, const char* const* argv) {
-    ParseResult r;
-    CommandLine& c = r.line;
+plat::Result<CommandLineOptions> parseCommandLine(int argc, const char* const* argv) {
+    CommandLineOptions c;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        auto value = [&](std::string_view flag) -> const char* {
-            if (i + 1 >= argc) {
-                r.error = std::string(flag) + " needs a value";
-                return nullptr;
-            }
-            return argv[++i];
-        };
+        // The flag's value, or null when the flag ends the line.
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        auto noValue = [&] { return plat::fail(std::string(a) + " needs a value"); };
         if (a == "--help" || a == "-h") {
             c.help = true;
         } else if (a == "--headless") {
@@ -44,43 +39,38 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         } else if (a == "--until-loaded") {
             c.untilLoaded = true;
         } else if (a == "--data-dir") {
-            const char* v = value(a);
-            if (!v) return r;
+            const char* v = value();
+            if (!v) return noValue();
             c.dataDir = v;
         } else if (a == "--screenshot") {
-            const char* v = value(a);
-            if (!v) return r;
+            const char* v = value();
+            if (!v) return noValue();
             c.screenshot = v;
         } else if (a == "--open") {
-            const char* v = value(a);
-            if (!v) return r;
+            const char* v = value();
+            if (!v) return noValue();
             c.open.emplace_back(v);
         } else if (a == "--frames") {
-            const char* v = value(a);
-            if (!v) return r;
-            if (!parseInt(v, c.frames) || c.frames < 1) {
-                r.error = "--frames needs a whole number of at least 1";
-                return r;
-            }
+            const char* v = value();
+            if (!v) return noValue();
+            if (!parseInt(v, c.frames) || c.frames < 1)
+                return plat::fail("--frames needs a whole number of at least 1");
         } else if (a == "--size") {
-            const char* v = value(a);
-            if (!v) return r;
+            const char* v = value();
+            if (!v) return noValue();
             std::string_view s = v;
             const auto x = s.find('x');
             int w = 0, h = 0;
             if (x == std::string_view::npos || !parseInt(s.substr(0, x), w) ||
-                !parseInt(s.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
-                r.error = "--size needs WIDTHxHEIGHT, each from 16 to 16384";
-                return r;
-            }
+                !parseInt(s.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
+                return plat::fail("--size needs WIDTHxHEIGHT, each from 16 to 16384");
             c.width = w;
             c.height = h;
         } else {
-            r.error = "unknown option " + std::string(a);
-            return r;
+            return plat::fail("unknown option " + std::string(a));
         }
     }
-    return r;
+    return c;
 }
 
 } // namespace vallora

@@ -1,5 +1,7 @@
 #pragma once
 // The program's flags.
+#include "platform/core/Result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,7 +9,7 @@
 
 namespace vallora {
 
-struct CommandLine {
+struct CommandLineOptions {
     std::filesystem::path dataDir;    // --data-dir DIR
     bool headless = false;            // --headless
     int frames = 0;                   // --frames N (0: run until closed)
@@ -18,12 +20,8 @@ struct CommandLine {
     bool help = false;
 };
 
-// The flags, or the error text for bad ones.
-struct ParseResult {
-    CommandLine line;
-    std::string error;
-};
-ParseResult parseCommandLine(int argc, const char* const* argv);
+// The flags, or an error naming the first bad one.
+plat::Result<CommandLineOptions> parseCommandLine(int argc, const char* const* argv);
 
 const char* usageText();
 

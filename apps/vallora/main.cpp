@@ -24,12 +24,12 @@ constexpr int kUntilLoadedFrameCap = 36000;
 } // namespace
 
 int main(int argc, char** argv) {
-    const vallora::ParseResult args = vallora::parseCommandLine(argc, argv);
-    if (!args.error.empty()) {
-        std::fprintf(stderr, "vallora: %s\n%s", args.error.c_str(), vallora::usageText());
+    const auto args = vallora::parseCommandLine(argc, argv);
+    if (!args) {
+        std::fprintf(stderr, "vallora: %s\n%s", args.error().message.c_str(), vallora::usageText());
         return 2;
     }
-    const vallora::CommandLine& cl = args.line;
+    const vallora::CommandLineOptions& cl = *args;
     if (cl.help) {
         std::fputs(vallora::usageText(), stdout);
         return 0;
@@ -65,14 +65,19 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<plat::RenderTarget> target;
-    std::string why;
     if (!cl.headless) {
-        target = plat::AppWindow::create({cl.width, cl.height, "Vallora"}, &why);
-        if (!target) plat::logErrorF("No window ({}); use --headless to render offscreen", why);
+        auto window = plat::AppWindow::create({cl.width, cl.height, "Vallora"});
+        if (window)
+            target = std::move(window).value();
+        else
+            plat::logErrorF("No window ({}); use --headless to render offscreen", window.error().message);
     } else {
         if (run.frames == 0) run.frames = kDefaultHeadlessFrames;
-        target = plat::HeadlessTarget::create(cl.width, cl.height, &why);
-        if (!target) plat::logErrorF("No headless OpenGL: {}", why);
+        auto headless = plat::HeadlessTarget::create(cl.width, cl.height);
+        if (headless)
+            target = std::move(headless).value();
+        else
+            plat::logErrorF("No headless OpenGL: {}", headless.error().message);
     }
     if (!target) return 1;
     target->attach(world);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -30,47 +31,42 @@ float toFloat(double d) {
     return static_cast<float>(d);
 }
 
-// A number member: absent reads as 0, null as NaN, a numeric text as its value.
-bool readNumber(const json& node, float& out, std::string& error, const char* what) {
-    if (node.is_number()) {
-        out = toFloat(node.get<double>());
-        return true;
-    }
-    if (node.is_null()) {
-        out = std::numeric_limits<float>::quiet_NaN();
-        return true;
-    }
+// A number: null reads as NaN, a numeric text as its value.
+plat::Result<float> readNumber(const json& node, const char* what) {
+    if (node.is_number()) return toFloat(node.get<double>());
+    if (node.is_null()) return std::numeric_limits<float>::quiet_NaN();
     if (node.is_string())
-        if (auto v = plat::parseFloat(node.get_ref<const std::string&>())) {
-            out = *v;
-            return true;
-        }
-    error = std::string("\"") + what + "\" is not a number";
-    return false;
+        if (auto v = plat::parseFloat(node.get_ref<const std::string&>())) return *v;
+    return plat::fail(std::string("\"") + what + "\" is not a number");
 }
 
-bool readMember(const json& obj, const char* key, float& out, std::string& error) {
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-        out = 0;
-        return true;
-    }
-    return readNumber(*it, out, error, key);
-}
+using Members = std::initializer_list<std::pair<const char*, float VL_Location::*>>;
 
-bool readDate(const json& obj, const char* key, plat::DateTime& out, std::string& error) {
+plat::Result<plat::DateTime> readDate(const json& obj, const char* key) {
     auto it = obj.find(key);
-    if (it == obj.end() || !it->is_string()) {
-        error = std::string("\"") + key + "\" is missing or not a text";
-        return false;
-    }
+    if (it == obj.end() || !it->is_string())
+        return plat::fail(std::string("\"") + key + "\" is missing or not a text");
     auto d = plat::DateTime::parse(it->get_ref<const std::string&>());
-    if (!d) {
-        error = std::string("\"") + key + "\" is not a date-time: " + it->get<std::string>();
-        return false;
+    if (!d) return plat::fail(std::string("\"") + key + "\" is not a date-time: " + it->get<std::string>());
+    return *d;
+}
+
+// A location object: the number members in order (an absent one reads as 0), then the date text.
+plat::Status readLocationObject(const json& obj, VL_Location& loc, Members members, const char* dateKey) {
+    for (const auto& [key, field] : members) {
+        auto it = obj.find(key);
+        if (it == obj.end()) {
+            loc.*field = 0;
+            continue;
+        }
+        plat::Result<float> v = readNumber(*it, key);
+        if (!v) return std::move(v).failure();
+        loc.*field = *v;
     }
-    out = *d;
-    return true;
+    plat::Result<plat::DateTime> date = readDate(obj, dateKey);
+    if (!date) return std::move(date).failure();
+    loc.dateTime = *date;
+    return {};
 }
 
 } // namespace
@@ -119,23 +115,23 @@ std::string VL_Location::LocationList2Json(const VL_LocationList& list) {
     return out;
 }
 
-plat::ParseResult<std::shared_ptr<VL_Location>> VL_Location::CreateFromJSON(std::string_view jsonString) {
+plat::Result<std::shared_ptr<VL_Location>> VL_Location::CreateFromJSON(std::string_view jsonString) {
     const json doc = json::parse(jsonString.begin(), jsonString.end(), nullptr, false);
-    if (doc.is_discarded()) return plat::ParseError{"location: not JSON"};
-    if (!doc.is_object()) return plat::ParseError{"location: not a JSON object"};
+    if (doc.is_discarded()) return plat::fail("location: not JSON");
+    if (!doc.is_object()) return plat::fail("location: not a JSON object");
     auto loc = std::make_shared<VL_Location>();
-    std::string error;
-    if (!readMember(doc, "lat", loc->lat, error) || !readMember(doc, "lng", loc->lng, error) ||
-        !readMember(doc, "altitude", loc->altitude, error) ||
-        !readMember(doc, "bearing", loc->bearing, error) ||
-        !readMember(doc, "vertical_accuracy", loc->verticalAccuracy, error) ||
-        !readMember(doc, "horizontal_accuracy", loc->horizontalAccuracy, error) ||
-        !readDate(doc, "dateTime", loc->dateTime, error))
-        return plat::ParseError{"location: " + error};
+    const Members members = {{"lat", &VL_Location::lat},
+                             {"lng", &VL_Location::lng},
+                             {"altitude", &VL_Location::altitude},
+                             {"bearing", &VL_Location::bearing},
+                             {"vertical_accuracy", &VL_Location::verticalAccuracy},
+                             {"horizontal_accuracy", &VL_Location::horizontalAccuracy}};
+    if (plat::Status read = readLocationObject(doc, *loc, members, "dateTime"); !read)
+        return plat::fail("location: " + read.error().message);
     return loc;
 }
 
-plat::ParseResult<std::shared_ptr<VL_Location>> VL_Location::CreateFromString(std::string_view pointdata) {
+plat::Result<std::shared_ptr<VL_Location>> VL_Location::CreateFromString(std::string_view pointdata) {
     // Split at every comma, empty pieces kept; only the first seven count.
     std::string_view pieces[7];
     std::size_t count = 0, start = 0;
@@ -147,37 +143,38 @@ plat::ParseResult<std::shared_ptr<VL_Location>> VL_Location::CreateFromString(st
         start = comma + 1;
     }
     if (count < 7)
-        return plat::ParseError{"track point: " + std::to_string(count) + " pieces instead of 7 in \"" +
-                                std::string(pointdata.substr(0, 200)) + "\""};
+        return plat::fail("track point: " + std::to_string(count) + " pieces instead of 7 in \"" +
+                          std::string(pointdata.substr(0, 200)) + "\"");
     float numbers[6];
     for (int i = 0; i < 6; ++i) {
         auto v = plat::parseFloat(pieces[i]);
         if (!v)
-            return plat::ParseError{"track point: piece " + std::to_string(i) + " is not a number: \"" +
-                                    std::string(pieces[i].substr(0, 100)) + "\""};
+            return plat::fail("track point: piece " + std::to_string(i) + " is not a number: \"" +
+                              std::string(pieces[i].substr(0, 100)) + "\"");
         numbers[i] = *v;
     }
     auto date = plat::DateTime::parse(pieces[6]);
     if (!date)
-        return plat::ParseError{"track point: not a date-time: \"" + std::string(pieces[6].substr(0, 100)) +
-                                "\""};
+        return plat::fail("track point: not a date-time: \"" + std::string(pieces[6].substr(0, 100)) + "\"");
     return std::make_shared<VL_Location>(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4],
                                          numbers[5], *date);
 }
 
-plat::ParseResult<VL_LocationList> VL_Location::CreateLocationListFromJSONNode(const nlohmann::json& data) {
-    if (!data.is_array()) return plat::ParseError{"position list: not a JSON array"};
+plat::Result<VL_LocationList> VL_Location::CreateLocationListFromJSONNode(const nlohmann::json& data) {
+    if (!data.is_array()) return plat::fail("position list: not a JSON array");
     VL_LocationList out;
     out.reserve(data.size());
-    std::string error;
     for (std::size_t i = 0; i < data.size(); ++i) {
         const json& e = data[i];
         if (!e.is_array())
-            return plat::ParseError{"position list: element " + std::to_string(i) + " is not an array"};
+            return plat::fail("position list: element " + std::to_string(i) + " is not an array");
         float values[3] = {0, 0, 0};
-        for (std::size_t k = 0; k < 3 && k < e.size(); ++k)
-            if (!readNumber(e[k], values[k], error, "position"))
-                return plat::ParseError{"position list: element " + std::to_string(i) + ": " + error};
+        for (std::size_t k = 0; k < 3 && k < e.size(); ++k) {
+            plat::Result<float> v = readNumber(e[k], "position");
+            if (!v)
+                return plat::fail("position list: element " + std::to_string(i) + ": " + v.error().message);
+            values[k] = *v;
+        }
         double seconds = 0;
         if (e.size() > 3) {
             std::optional<double> s;
@@ -186,8 +183,7 @@ plat::ParseResult<VL_LocationList> VL_Location::CreateLocationListFromJSONNode(c
             else if (e[3].is_string())
                 s = plat::parseDouble(e[3].get_ref<const std::string&>());
             if (!s)
-                return plat::ParseError{"position list: element " + std::to_string(i) +
-                                        ": time is not a number"};
+                return plat::fail("position list: element " + std::to_string(i) + ": time is not a number");
             seconds = *s;
         }
         out.push_back(std::make_shared<VL_Location>(values[1], values[0], values[2],
@@ -196,22 +192,22 @@ plat::ParseResult<VL_LocationList> VL_Location::CreateLocationListFromJSONNode(c
     return out;
 }
 
-plat::ParseResult<VL_LocationList> VL_Location::CreateLocationListFromJSON(const nlohmann::json& data) {
-    if (!data.is_array()) return plat::ParseError{"location list: not a JSON array"};
+plat::Result<VL_LocationList> VL_Location::CreateLocationListFromJSON(const nlohmann::json& data) {
+    if (!data.is_array()) return plat::fail("location list: not a JSON array");
     VL_LocationList out;
     out.reserve(data.size());
-    std::string error;
     for (std::size_t i = 0; i < data.size(); ++i) {
         const json& e = data[i];
         if (!e.is_object())
-            return plat::ParseError{"location list: element " + std::to_string(i) + " is not an object"};
+            return plat::fail("location list: element " + std::to_string(i) + " is not an object");
         auto loc = std::make_shared<VL_Location>();
-        if (!readMember(e, "lat", loc->lat, error) || !readMember(e, "lng", loc->lng, error) ||
-            !readMember(e, "altitude", loc->altitude, error) ||
-            !readMember(e, "vertical_accuracy", loc->verticalAccuracy, error) ||
-            !readMember(e, "horizontal_accuracy", loc->horizontalAccuracy, error) ||
-            !readDate(e, "time", loc->dateTime, error))
-            return plat::ParseError{"location list: element " + std::to_string(i) + ": " + error};
+        const Members members = {{"lat", &VL_Location::lat},
+                                 {"lng", &VL_Location::lng},
+                                 {"altitude", &VL_Location::altitude},
+                                 {"vertical_accuracy", &VL_Location::verticalAccuracy},
+                                 {"horizontal_accuracy", &VL_Location::horizontalAccuracy}};
+        if (plat::Status read = readLocationObject(e, *loc, members, "time"); !read)
+            return plat::fail("location list: element " + std::to_string(i) + ": " + read.error().message);
         out.push_back(std::move(loc));
     }
     return out;

@@ -3,8 +3,8 @@
 // positions, camera targets and search results. Shared by reference (std::shared_ptr): lists hold
 // the records themselves, not copies. Its text forms use a decimal point and en-US dates whatever
 // the process locale.
+#include "platform/core/Result.h"
 #include "platform/text/DateTime.h"
-#include "platform/text/ParseResult.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -52,14 +52,15 @@ public:
 
     // The position object of the device's location library: "lat", "lng", "altitude", "bearing",
     // "vertical_accuracy", "horizontal_accuracy" (absent: 0) and the date text "dateTime".
-    static plat::ParseResult<std::shared_ptr<VL_Location>> CreateFromJSON(std::string_view jsonString);
+    // The parsers below fail, saying what is wrong, on text or a node they cannot read.
+    static plat::Result<std::shared_ptr<VL_Location>> CreateFromJSON(std::string_view jsonString);
     // One line of the recording file: lat,lng,altitude,bearing,verticalAccuracy,horizontalAccuracy,
     // date-time (more pieces ignored; fewer is an error).
-    static plat::ParseResult<std::shared_ptr<VL_Location>> CreateFromString(std::string_view pointdata);
+    static plat::Result<std::shared_ptr<VL_Location>> CreateFromString(std::string_view pointdata);
     // An array of position arrays [lng, lat, altitude, unix seconds] (missing elements read as 0).
-    static plat::ParseResult<VL_LocationList> CreateLocationListFromJSONNode(const nlohmann::json& data);
+    static plat::Result<VL_LocationList> CreateLocationListFromJSONNode(const nlohmann::json& data);
     // An array of ToJSON objects (bearing 0).
-    static plat::ParseResult<VL_LocationList> CreateLocationListFromJSON(const nlohmann::json& data);
+    static plat::Result<VL_LocationList> CreateLocationListFromJSON(const nlohmann::json& data);
 
     // Float texts of lat, lng, altitude and the default en-US date text, joined by blanks.
     std::string ToString() const;

@@ -105,9 +105,9 @@ void KaltoImageryProcessor::startDecode(const std::shared_ptr<KaltoImageryReques
         plat::DecodeOptions options;
         options.source = source;
         options.limits = VL_HTTPRequestUtils::kMapTileLimits;
-        plat::DecodeResult decoded = plat::decodeImage(bytes, options);
+        auto decoded = plat::decodeImage(bytes, options);
         std::lock_guard lock(inbox->mutex);
-        inbox->done.push_back(Decoded{ticket, std::move(decoded.image), std::move(decoded.error)});
+        inbox->done.push_back(Decoded{ticket, std::move(decoded)});
     });
 }
 
@@ -127,11 +127,11 @@ bool KaltoImageryProcessor::showFinishedDecode() {
     ImageryDisplay* display = wantedDisplay(*request);
     if (!display) return true;
     std::shared_ptr<plat::Texture> texture;
-    if (finished.error.empty()) {
-        texture = plat::Texture::fromImage(finished.image, plat::redactSecrets(request->url));
+    if (finished.image) {
+        texture = plat::Texture::fromImage(*finished.image, plat::redactSecrets(request->url));
         if (texture) texture->setWrapMode(plat::WrapMode::Clamp);
     } else {
-        plat::logError("KaltoImageryProcessor: " + finished.error);
+        plat::logError("KaltoImageryProcessor: " + finished.image.error().message);
     }
     if (!texture) texture = copyTexture(errorImage);
     show(*display, *request, std::move(texture));

@@ -9,6 +9,7 @@
 // Each frame handles up to allowedImageDisplayPerFrame items: finished WebP decodes first, then
 // queued requests. The queue and every call here are main-thread only.
 #include "engine/core/KaltoSingleton.h"
+#include "platform/core/Result.h"
 #include "platform/image/Image.h"
 
 #include <cstddef>
@@ -66,9 +67,8 @@ protected:
 
 private:
     struct Decoded {
-        std::uint64_t ticket;
-        plat::Image image;
-        std::string error;
+        std::uint64_t ticket = 0;
+        plat::Result<plat::Image> image = plat::fail("not decoded");
     };
     // Shared with the workers: they only append here; it outlives this processor if need be.
     struct Inbox {

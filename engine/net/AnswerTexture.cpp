@@ -8,15 +8,13 @@
 
 namespace VL_HTTPRequestUtils {
 
-plat::DecodeResult decodeAnswerImage(std::span<const std::uint8_t> bytes, std::string_view source,
-                                     const plat::DecodeLimits& limits) {
+plat::Result<plat::Image> decodeAnswerImage(std::span<const std::uint8_t> bytes, std::string_view source,
+                                            const plat::DecodeLimits& limits) {
     const std::string name = plat::redactSecrets(source);
     const auto type = plat::sniffImageType(bytes);
     if (type != plat::ImageFileType::Png && type != plat::ImageFileType::Jpeg &&
         type != plat::ImageFileType::WebP) {
-        plat::DecodeResult r;
-        r.error = "Cannot decode the image of " + name + ": not a PNG, JPEG or WebP picture";
-        return r;
+        return plat::fail("Cannot decode the image of " + name + ": not a PNG, JPEG or WebP picture", name);
     }
     plat::DecodeOptions options;
     options.source = name;
@@ -26,12 +24,12 @@ plat::DecodeResult decodeAnswerImage(std::span<const std::uint8_t> bytes, std::s
 
 std::shared_ptr<plat::Texture> answerTexture(std::span<const std::uint8_t> bytes, std::string_view source,
                                              const plat::DecodeLimits& limits) {
-    plat::DecodeResult decoded = decodeAnswerImage(bytes, source, limits);
+    auto decoded = decodeAnswerImage(bytes, source, limits);
     if (!decoded) {
-        plat::logError(decoded.error);
+        plat::logError(decoded.error().message);
         return nullptr;
     }
-    return plat::Texture::fromImage(decoded.image, plat::redactSecrets(source));
+    return plat::Texture::fromImage(*decoded, plat::redactSecrets(source));
 }
 
 } // namespace VL_HTTPRequestUtils

@@ -25,8 +25,8 @@ inline constexpr plat::DecodeLimits kMapTileLimits{
 };
 
 // The picture, or an error naming `source` (with secrets hidden). Any thread.
-plat::DecodeResult decodeAnswerImage(std::span<const std::uint8_t> bytes, std::string_view source,
-                                     const plat::DecodeLimits& limits = {});
+plat::Result<plat::Image> decodeAnswerImage(std::span<const std::uint8_t> bytes, std::string_view source,
+                                            const plat::DecodeLimits& limits = {});
 
 // The decoded picture as a new texture named after `source`; null when it cannot be decoded (the
 // reason goes to the platform log, one line). Main thread.

@@ -29,11 +29,11 @@ VL_ByteArrayToImageService::byteData2Texture2D(int imageRes, std::span<const std
         firstExec = false;
     }
     // The decoder gives the texture the picture's own size, as loading into a texture does.
-    plat::DecodeResult decoded = VL_HTTPRequestUtils::decodeAnswerImage(data, "downloaded image");
+    auto decoded = VL_HTTPRequestUtils::decodeAnswerImage(data, "downloaded image");
     std::shared_ptr<plat::Texture> texture;
-    if (decoded) texture = plat::Texture::fromImage(decoded.image);
+    if (decoded) texture = plat::Texture::fromImage(*decoded);
     if (!texture) {
-        if (!decoded) plat::logWarning(decoded.error);
+        if (!decoded) plat::logWarning(decoded.error().message);
         const int side = std::clamp(imageRes, 1, 8192);
         texture = std::make_shared<plat::Texture>(side, side, compatibleFormat);
     }

@@ -52,13 +52,11 @@ void setHeader(std::vector<std::pair<std::string, std::string>>& headers, std::s
     headers.emplace_back(std::move(name), std::move(value));
 }
 
-// What a cache read job hands to its callback.
+// What a cache read job hands to its callback: the file's bytes (none for decode requests, which get
+// the picture instead), or why the file could not be used.
 struct CacheRead {
-    bool ok = false;
-    std::string error = "the read did not run"; // the job failed before its work
-    Bytes bytes;
-    std::optional<plat::Image> image; // decode requests
-    std::string decodeError;
+    plat::Result<Bytes> file = plat::fail("the read did not run"); // the job failed before its work
+    plat::Result<plat::Image> image = plat::fail("empty picture"); // decode requests
 };
 
 } // namespace
@@ -243,33 +241,30 @@ void VL_HTTPRequestProcessor::readFromCache(const VL_HTTPRequestPtr& request, co
         [result, file, decode, limits = request->decodeLimits] {
             auto read = plat::readFile(file);
             if (!read) {
-                result->error = read.error;
+                result->file = std::move(read).failure();
                 return;
             }
             // Empty answers are never cached: an empty file is damaged, and goes, so that the next
             // request downloads again.
-            if (read.data.empty()) {
-                result->error = "\"" + file + "\" is empty";
+            if (read->empty()) {
+                result->file = plat::fail("\"" + file + "\" is empty", file);
                 std::error_code ec;
                 fs::remove(file, ec);
                 return;
             }
-            result->ok = true;
             if (!decode) {
-                result->bytes = std::move(read.data);
+                result->file = std::move(read);
                 return;
             }
-            if (auto decoded = decodeAnswerImage(read.data, file, limits))
-                result->image = std::move(decoded.image);
-            else
-                result->decodeError = decoded.error;
+            result->image = decodeAnswerImage(*read, file, limits);
+            result->file = Bytes{};
         },
         [self, request, result, decode, startTime] {
             VL_HTTPRequestProcessor* p = self.get();
             if (!p) return; // the scene went: no answer
-            if (!result->ok) {
+            if (!result->file) {
                 // Unreadable, empty, or never read: a failure, never an empty success.
-                const std::string error = std::string(kCacheReadError) + ": " + result->error;
+                const std::string error = std::string(kCacheReadError) + ": " + result->file.error().message;
                 p->logFailure(0, error, request->Url);
                 p->deliver(request, VL_HTTPResponse(0, p->now() - startTime, std::nullopt, error, false,
                                                     request->Aborted(), request, false, nullptr));
@@ -283,9 +278,9 @@ void VL_HTTPRequestProcessor::readFromCache(const VL_HTTPRequestPtr& request, co
                 if (!texture)
                     plat::logErrorF("Cannot decode the cached image of {}: {}",
                                     plat::redactSecrets(request->Url),
-                                    result->decodeError.empty() ? "empty picture" : result->decodeError);
+                                    result->image ? "empty picture" : result->image.error().message);
             } else {
-                data = std::move(result->bytes);
+                data = std::move(result->file).value();
             }
             // The abort flag is reported as it stands, so that a cancelled request never looks live.
             p->deliver(request,
@@ -335,8 +330,8 @@ void VL_HTTPRequestProcessor::handleResponseCaching(const VL_HTTPResponse& respo
     if (!data || data->empty()) return;
     SimpleBackgroundJob::run(
         [file = getCachePath(url), bytes = *data] {
-            if (auto err = plat::writeFileAtomic(file, bytes))
-                throw std::runtime_error("Cache write failed: " + *err);
+            if (plat::Status written = plat::writeFileAtomic(file, bytes); !written)
+                throw std::runtime_error("Cache write failed: " + written.error().message);
         },
         {});
 }

@@ -27,6 +27,6 @@ std::string BingElevationOnlyProvider::getTileDataUrl(const GoogleTile& tile) {
     return elevationUrl(elevationServerUrl, tile, elevationResolution, BingKey);
 }
 
-SourceText BingElevationOnlyProvider::getLeafletStyleUrl() {
+plat::Result<std::string> BingElevationOnlyProvider::getLeafletStyleUrl() {
     return notImplemented("BingElevationOnlyProvider");
 }

@@ -12,7 +12,7 @@ public:
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
     // Has none.
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 
     // <server>Bounds?bounds=S,W,N,E&rows=n&cols=n&heights=sealevel&key=<key>
     static std::string elevationUrl(const std::string& server, const GoogleTile& tile, int n,

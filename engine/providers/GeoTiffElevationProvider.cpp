@@ -10,6 +10,6 @@ std::string GeoTiffElevationProvider::getTileDataUrl(const GoogleTile& t) {
     return url;
 }
 
-SourceText GeoTiffElevationProvider::getLeafletStyleUrl() {
-    return SourceText::of(serverUrl + "/{Z}/{X}/{Y}.tif");
+plat::Result<std::string> GeoTiffElevationProvider::getLeafletStyleUrl() {
+    return serverUrl + "/{Z}/{X}/{Y}.tif";
 }

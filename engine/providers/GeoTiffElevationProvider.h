@@ -8,5 +8,5 @@ public:
     bool removeFileExtension = false;
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 };

@@ -4,6 +4,6 @@ std::string GeoTiffSqliteProvider::getTileDataUrl(const GoogleTile&) {
     return "sqlite";
 }
 
-SourceText GeoTiffSqliteProvider::getLeafletStyleUrl() {
+plat::Result<std::string> GeoTiffSqliteProvider::getLeafletStyleUrl() {
     return notImplemented("GeoTiffSqliteProvider");
 }

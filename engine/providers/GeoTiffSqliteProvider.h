@@ -6,5 +6,5 @@ class GeoTiffSqliteProvider : public ElevationProvider {
 public:
     std::string getTileDataUrl(const GoogleTile& tile) override;
     // Has none.
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 };

@@ -26,6 +26,6 @@ std::string IGNESImageryProvider::getTileDataUrl(const GoogleTile& t) {
            "&TileRow=" + ProviderUrl::num(t.y);
 }
 
-SourceText IGNESImageryProvider::getLeafletStyleUrl() {
-    return SourceText::of(base() + kQuery + "{Z}&TileCol={X}&TileRow={Y}");
+plat::Result<std::string> IGNESImageryProvider::getLeafletStyleUrl() {
+    return base() + kQuery + "{Z}&TileCol={X}&TileRow={Y}";
 }

@@ -12,7 +12,7 @@ public:
     std::string baseUrl; // the topographic layer's address; the satellite layer has its own
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 
 private:
     std::string base() const;

@@ -38,7 +38,7 @@ std::string IGNImageryProvider::getTileDataUrl(const GoogleTile& t) {
            "&tilerow=" + ProviderUrl::num(t.y) + "&layer=" + layer + "&format=image/jpeg&style=normal";
 }
 
-SourceText IGNImageryProvider::getLeafletStyleUrl() {
-    return SourceText::of(prefix() + "&tilematrix={Z}&tilecol={X}&tilerow={Y}&layer=" + ressourceName +
-                          "&format=image/jpeg&style=normal");
+plat::Result<std::string> IGNImageryProvider::getLeafletStyleUrl() {
+    return prefix() + "&tilematrix={Z}&tilecol={X}&tilerow={Y}&layer=" + ressourceName +
+           "&format=image/jpeg&style=normal";
 }

@@ -14,7 +14,7 @@ public:
     std::string ressourceName; // from mapStyle when the provider starts
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 
     static std::string layerName(IGNMapStyle style);
 

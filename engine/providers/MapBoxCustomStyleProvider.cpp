@@ -14,7 +14,7 @@ std::string MapBoxCustomStyleProvider::getTileDataUrl(const GoogleTile& t) {
            ProviderUrl::secretOverHttps(access_token, serverUrl, "MapBoxCustomStyleProvider");
 }
 
-SourceText MapBoxCustomStyleProvider::getLeafletStyleUrl() {
-    return SourceText::of(serverUrl + "/{Z}/{X}/{Y}?access_token=" +
-                          ProviderUrl::secretOverHttps(access_token, serverUrl, "MapBoxCustomStyleProvider"));
+plat::Result<std::string> MapBoxCustomStyleProvider::getLeafletStyleUrl() {
+    return serverUrl + "/{Z}/{X}/{Y}?access_token=" +
+           ProviderUrl::secretOverHttps(access_token, serverUrl, "MapBoxCustomStyleProvider");
 }

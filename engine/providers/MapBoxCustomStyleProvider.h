@@ -10,5 +10,5 @@ public:
     std::string access_token; // setting; sent over https only
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 };

@@ -47,7 +47,6 @@ std::string MapBoxImageryProvider::getTileDataUrl(const GoogleTile& t) {
            ProviderUrl::num(t.y) + "." + imageExtension + "?access_token=" + token();
 }
 
-SourceText MapBoxImageryProvider::getLeafletStyleUrl() {
-    return SourceText::of(serverUrl + mapidString + "/{Z}/{X}/{Y}." + imageExtension +
-                          "?access_token=" + token());
+plat::Result<std::string> MapBoxImageryProvider::getLeafletStyleUrl() {
+    return serverUrl + mapidString + "/{Z}/{X}/{Y}." + imageExtension + "?access_token=" + token();
 }

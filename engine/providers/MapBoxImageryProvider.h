@@ -26,7 +26,7 @@ public:
     std::string mapidString; // from mapid when the provider starts
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 
     // "mapbox.streets" for streets and for any value outside the list.
     static std::string mapIdText(MapBoxMapIDs id);

@@ -21,6 +21,6 @@ std::string MapBoxImageryProviderV2::getTileDataUrl(const GoogleTile& t) {
     return url(ProviderUrl::num(t.z) + "/" + ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y));
 }
 
-SourceText MapBoxImageryProviderV2::getLeafletStyleUrl() {
-    return SourceText::of(url("{Z}/{X}/{Y}"));
+plat::Result<std::string> MapBoxImageryProviderV2::getLeafletStyleUrl() {
+    return url("{Z}/{X}/{Y}");
 }

@@ -11,7 +11,7 @@ public:
     std::string styleAccessToken; // setting; sent over https only
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 
 private:
     std::string url(const std::string& zxy) const;

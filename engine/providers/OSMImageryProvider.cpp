@@ -12,6 +12,6 @@ std::string OSMImageryProvider::getTileDataUrl(const GoogleTile& t) {
            "." + imageExtension;
 }
 
-SourceText OSMImageryProvider::getLeafletStyleUrl() {
-    return SourceText::of(serverUrl + "{Z}/{X}/{Y}." + imageExtension);
+plat::Result<std::string> OSMImageryProvider::getLeafletStyleUrl() {
+    return serverUrl + "{Z}/{X}/{Y}." + imageExtension;
 }

@@ -10,5 +10,5 @@ public:
     std::string imageExtension = "png";
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 };

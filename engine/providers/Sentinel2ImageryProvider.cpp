@@ -36,6 +36,6 @@ std::string Sentinel2ImageryProvider::getTileDataUrl(const GoogleTile& t) {
            ProviderUrl::num(t.x) + "/" + ProviderUrl::num(t.y) + ".jpg";
 }
 
-SourceText Sentinel2ImageryProvider::getLeafletStyleUrl() {
-    return SourceText::of(std::string());
+plat::Result<std::string> Sentinel2ImageryProvider::getLeafletStyleUrl() {
+    return std::string();
 }

@@ -18,7 +18,7 @@ public:
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
     // The empty text: the mosaics cannot be downloaded by template.
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 
     // end_date = the Monday of the week of `localNow`, start_date = 28 days before it.
     void setDatesForWeekOf(const plat::DateTime& localNow);

@@ -9,6 +9,6 @@ std::string TMSGeoTiffElevationProvider::getTileDataUrl(const GoogleTile& t) {
            ProviderUrl::num(tms.y) + ".tif";
 }
 
-SourceText TMSGeoTiffElevationProvider::getLeafletStyleUrl() {
+plat::Result<std::string> TMSGeoTiffElevationProvider::getLeafletStyleUrl() {
     return notImplemented("TMSGeoTiffElevationProvider");
 }

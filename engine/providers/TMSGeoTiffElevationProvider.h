@@ -8,5 +8,5 @@ public:
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
     // Has none: an offline download needs an XYZ elevation source.
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 };

@@ -2,18 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
-SourceText TileDataProvider::toJsonString() {
-    SourceText url = getLeafletStyleUrl();
+plat::Result<std::string> TileDataProvider::toJsonString() {
+    plat::Result<std::string> url = getLeafletStyleUrl();
     if (!url.ok()) return url;
     nlohmann::ordered_json j;
-    j["url"] = url.value;
+    j["url"] = *url;
     j["providerID"] = providerID;
     j["fileExtension"] = fileExtension;
     j["maxZoom"] = maxZoom;
     // Invalid UTF-8 in a scene text is replaced rather than thrown on.
-    return SourceText::of(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-SourceText TileDataProvider::notImplemented(std::string_view provider) {
-    return SourceText::failure(std::string(provider) + ": this source has no URL template for downloads");
+plat::Error TileDataProvider::notImplemented(std::string_view provider) {
+    return plat::fail(std::string(provider) + ": this source has no URL template for downloads");
 }

@@ -32,6 +32,6 @@ std::string USGSImageryProvider::getTileDataUrl(const GoogleTile& t) {
            fileExtension;
 }
 
-SourceText USGSImageryProvider::getLeafletStyleUrl() {
-    return SourceText::of(baseUrl + "{Z}/{Y}/{X}." + fileExtension);
+plat::Result<std::string> USGSImageryProvider::getLeafletStyleUrl() {
+    return baseUrl + "{Z}/{Y}/{X}." + fileExtension;
 }

@@ -10,7 +10,7 @@ public:
     std::string baseUrl; // from mapStyle when the provider is created; empty for an unknown style
 
     std::string getTileDataUrl(const GoogleTile& tile) override;
-    SourceText getLeafletStyleUrl() override;
+    plat::Result<std::string> getLeafletStyleUrl() override;
 
     static std::string baseUrlFor(USGSMapStyle style);
 

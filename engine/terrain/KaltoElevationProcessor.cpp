@@ -77,13 +77,13 @@ KaltoElevationProcessor::prepare(const KaltoTerrainElevationRequest& request, pl
         work.bytes = request.data;
         return work;
     }
-    Pixels px = getPixelsDataFromPNGImage(work.n, request.data, tileName(work.tile));
+    auto px = getPixelsDataFromPNGImage(work.n, request.data, tileName(work.tile));
     if (!px.ok()) {
-        plat::logError("KaltoElevationProcessor: " + px.error + "; the tile lies on the ellipsoid");
+        plat::logError("KaltoElevationProcessor: " + px.error().message + "; the tile lies on the ellipsoid");
         return work;
     }
     work.source = GridWork::Source::Terrarium;
-    work.pixels = std::move(px.pixels);
+    work.pixels = std::move(px).value();
     return work;
 }
 
@@ -92,16 +92,12 @@ KaltoEllipsoid::Grid KaltoElevationProcessor::buildGrid(const GridWork& work) {
     case GridWork::Source::Bare:
         break;
     case GridWork::Source::Tiff: {
-        TIFFUtility::Heights h = TIFFUtility::processTiff(work.bytes, work.n, tileName(work.tile));
-        if (h.ok()) {
-            if (h.nonFinite > 0)
-                plat::logErrorF("KaltoElevationProcessor: {} has {} samples that are no numbers; they lie on "
-                                "the ellipsoid",
-                                tileName(work.tile), h.nonFinite);
-            return KaltoEllipsoid::computeEllispoidAndHeightVertices(work.tile, h.heights, work.n, 1.f);
-        }
+        auto h = TIFFUtility::processTiff(work.bytes, work.n, tileName(work.tile));
+        for (const std::string& warning : h.warnings())
+            plat::logError("KaltoElevationProcessor: " + warning);
+        if (h.ok()) return KaltoEllipsoid::computeEllispoidAndHeightVertices(work.tile, *h, work.n, 1.f);
         // Undecodable bytes are treated like a failed download.
-        plat::logError("KaltoElevationProcessor: " + h.error + "; the tile lies on the ellipsoid");
+        plat::logError("KaltoElevationProcessor: " + h.error().message + "; the tile lies on the ellipsoid");
         break;
     }
     case GridWork::Source::Terrarium: {
@@ -175,40 +171,34 @@ void KaltoElevationProcessor::processingDone(plat::SceneObject& tile, KaltoEllip
         display->displayElevation(std::move(grid.vertices), std::move(grid.uvs), grid.southWestCorner, false);
 }
 
-KaltoElevationProcessor::Pixels
+plat::Result<std::vector<KaltoElevationProcessor::Pixel>>
 KaltoElevationProcessor::getPixelsDataFromPNGImage(int n, std::span<const std::uint8_t> bytes,
                                                    std::string_view source) {
-    Pixels out;
-    if (n < 1) {
-        out.error = fmt::format("Cannot decode PNG {}: a grid of {} pixels per side", source, n);
-        return out;
-    }
+    if (n < 1)
+        return plat::fail(fmt::format("Cannot decode PNG {}: a grid of {} pixels per side", source, n),
+                          source);
     plat::DecodeOptions options;
     options.source = source;
     options.limits.maxSide = n;
     options.limits.maxPixels = std::int64_t{n} * n;
-    plat::DecodeResult decoded = plat::decodePng(bytes, options);
-    if (!decoded.ok()) {
-        out.error = std::move(decoded.error);
-        return out;
-    }
-    const plat::Image& img = decoded.image;
-    if (img.width != n || img.height != n || img.format != plat::PixelFormat::RGBA8) {
-        out.error = fmt::format("Cannot decode PNG {}: {}x{} pixels where {}x{} are expected", source,
-                                img.width, img.height, n, n);
-        return out;
-    }
+    auto decoded = plat::decodePng(bytes, options);
+    if (!decoded.ok()) return std::move(decoded).failure();
+    const plat::Image& img = *decoded;
+    if (img.width != n || img.height != n || img.format != plat::PixelFormat::RGBA8)
+        return plat::fail(fmt::format("Cannot decode PNG {}: {}x{} pixels where {}x{} are expected", source,
+                                      img.width, img.height, n, n),
+                          source);
     const auto un = static_cast<std::size_t>(n);
-    out.pixels.resize(un * un);
+    std::vector<Pixel> pixels(un * un);
     for (int row = 0; row < n; ++row) {
         // Image rows run from the top; the pixel rows from the bottom.
         const std::uint8_t* src = img.row(n - 1 - row);
         for (std::size_t c = 0; c < un; ++c) {
             const std::uint8_t* p = src + 4 * c;
-            out.pixels[static_cast<std::size_t>(row) * un + c] = Pixel{p[0], p[1], p[2], p[3]};
+            pixels[static_cast<std::size_t>(row) * un + c] = Pixel{p[0], p[1], p[2], p[3]};
         }
     }
-    return out;
+    return pixels;
 }
 
 std::vector<float> KaltoElevationProcessor::processTerrariumElevation(int n, std::span<const Pixel> pixels) {

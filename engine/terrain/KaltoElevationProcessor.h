@@ -14,6 +14,7 @@
 #include "engine/core/KaltoSingleton.h"
 #include "engine/terrain/KaltoEllipsoid.h"
 #include "engine/tiles/GoogleTile.h"
+#include "platform/core/Result.h"
 
 #include <cstdint>
 #include <map>
@@ -63,13 +64,8 @@ public:
     struct Pixel {
         std::uint8_t r = 0, g = 0, b = 0, a = 0;
     };
-    struct Pixels {
-        std::vector<Pixel> pixels;
-        std::string error; // empty on success
-        bool ok() const { return error.empty(); }
-    };
-    static Pixels getPixelsDataFromPNGImage(int n, std::span<const std::uint8_t> bytes,
-                                            std::string_view source = {});
+    static plat::Result<std::vector<Pixel>>
+    getPixelsDataFromPNGImage(int n, std::span<const std::uint8_t> bytes, std::string_view source = {});
     // Heights in the grid order (column * n + row from the south): (R * 256 + G) + B / 256 - 32768.
     static std::vector<float> processTerrariumElevation(int n, std::span<const Pixel> pixels);
 

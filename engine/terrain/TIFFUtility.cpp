@@ -14,37 +14,36 @@ float heightOf(float sample) {
 }
 } // namespace
 
-TIFFUtility::Heights TIFFUtility::processTiff(std::span<const std::uint8_t> bytes, int n,
-                                              std::string_view source) {
-    Heights out;
-    if (n < 1) {
-        out.error = fmt::format("Cannot decode TIFF {}: a grid of {} samples per side", source, n);
-        return out;
-    }
+plat::Result<std::vector<float>> TIFFUtility::processTiff(std::span<const std::uint8_t> bytes, int n,
+                                                          std::string_view source) {
+    if (n < 1)
+        return plat::fail(fmt::format("Cannot decode TIFF {}: a grid of {} samples per side", source, n),
+                          source);
     plat::DecodeOptions options;
     options.source = source;
     // Nothing bigger than the expected grid is ever allocated.
     options.limits.maxSide = n;
     options.limits.maxPixels = std::int64_t{n} * n;
-    plat::DecodeResult decoded = plat::decodeTiffFloat(bytes, options);
-    if (!decoded.ok()) {
-        out.error = std::move(decoded.error);
-        return out;
-    }
-    const plat::Image& img = decoded.image;
-    if (img.width != n || img.height != n) {
-        out.error = fmt::format("Cannot decode TIFF {}: {}x{} samples where {}x{} are expected", source,
-                                img.width, img.height, n, n);
-        return out;
-    }
+    auto decoded = plat::decodeTiffFloat(bytes, options);
+    if (!decoded.ok()) return std::move(decoded).failure();
+    const plat::Image& img = *decoded;
+    if (img.width != n || img.height != n)
+        return plat::fail(fmt::format("Cannot decode TIFF {}: {}x{} samples where {}x{} are expected", source,
+                                      img.width, img.height, n, n),
+                          source);
     const auto un = static_cast<std::size_t>(n);
-    out.heights.resize(un * un);
+    std::vector<float> heights(un * un);
+    int nonFinite = 0;
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
             const float sample = img.floatAt(c, r);
-            if (!std::isfinite(sample)) ++out.nonFinite;
-            out.heights[un * static_cast<std::size_t>(c) + static_cast<std::size_t>(n - 1 - r)] =
+            if (!std::isfinite(sample)) ++nonFinite;
+            heights[un * static_cast<std::size_t>(c) + static_cast<std::size_t>(n - 1 - r)] =
                 heightOf(sample);
         }
+    plat::Result<std::vector<float>> out(std::move(heights));
+    if (nonFinite > 0)
+        out.addWarning(fmt::format("{} has {} samples that are no numbers; they lie on the ellipsoid", source,
+                                   nonFinite));
     return out;
 }

@@ -3,6 +3,8 @@
 // Heights come out in the order of the tile grids: column j (from the west) times n plus row i
 // (from the south). Samples at or below 0 (no-data values such as -9999) and non-finite samples
 // become 0. Pure functions, safe from any thread.
+#include "platform/core/Result.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,15 +13,9 @@
 
 class TIFFUtility {
 public:
-    struct Heights {
-        std::vector<float> heights; // n * n entries on success
-        std::string error;          // empty on success
-        int nonFinite = 0;          // NaN or infinite samples (now 0)
-
-        bool ok() const { return error.empty(); }
-    };
-
-    // Fails (with a message naming `source`) for bytes that are no TIFF, a truncated or corrupt
-    // file, a picture that is not single-band float, and any size other than n x n.
-    static Heights processTiff(std::span<const std::uint8_t> bytes, int n, std::string_view source = {});
+    // n * n heights. Fails (with a message naming `source`) for bytes that are no TIFF, a truncated
+    // or corrupt file, a picture that is not single-band float, and any size other than n x n. NaN
+    // or infinite samples (now 0) are counted in a warning.
+    static plat::Result<std::vector<float>> processTiff(std::span<const std::uint8_t> bytes, int n,
+                                                        std::string_view source = {});
 };

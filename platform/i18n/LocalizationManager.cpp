@@ -46,11 +46,8 @@ LocalizationManager* gOverride = nullptr;
 
 } // namespace
 
-std::optional<TermTable> parseTermTable(std::string_view json, std::string_view source, std::string* error) {
-    auto fail = [&](std::string_view why) -> std::optional<TermTable> {
-        if (error) *error = fmt::format("{}: {}", source, why);
-        return std::nullopt;
-    };
+Result<TermTable> parseTermTable(std::string_view json, std::string_view source) {
+    auto fail = [&](std::string_view why) { return plat::fail(fmt::format("{}: {}", source, why), source); };
     nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
     if (doc.is_discarded()) return fail("not valid JSON");
     if (!doc.is_object()) return fail("the table is not a JSON object");
@@ -62,17 +59,18 @@ std::optional<TermTable> parseTermTable(std::string_view json, std::string_view 
     if (code == doc.end() || !code->is_string() || code->get_ref<const std::string&>().empty())
         return fail("\"code\" must be a non-empty text");
     if (terms == doc.end() || !terms->is_object()) return fail("\"terms\" must be an object");
-    TermTable t;
+    Result<TermTable> result = TermTable{};
+    TermTable& t = *result;
     t.language = language->get<std::string>();
     t.code = code->get<std::string>();
     for (auto it = terms->begin(); it != terms->end(); ++it) {
         if (!it->is_string()) {
-            logWarningF("{}: term \"{}\" is not a text; skipped", source, it.key());
+            result.addWarning(fmt::format("{}: term \"{}\" is not a text; skipped", source, it.key()));
             continue;
         }
         t.terms.emplace(it.key(), it->get<std::string>());
     }
-    return t;
+    return result;
 }
 
 LocalizationManager& LocalizationManager::instance() {
@@ -126,10 +124,11 @@ int LocalizationManager::loadFolder(const std::filesystem::path& folder) {
         std::ifstream in(file, std::ios::binary);
         std::ostringstream buf;
         buf << in.rdbuf();
-        std::string error;
-        auto table = parseTermTable(buf.str(), file.string(), &error);
+        auto table = parseTermTable(buf.str(), file.string());
+        for (const std::string& warning : table.warnings())
+            logWarning(warning);
         if (!table) {
-            logErrorF("Localisation table skipped: {}", error);
+            logErrorF("Localisation table skipped: {}", table.error().message);
             continue;
         }
         addLanguage(std::move(*table));

@@ -6,6 +6,7 @@
 // "French"); the current one starts as the device language (from the locale environment) when a
 // table exists for it, else English. Main thread only.
 #include "platform/core/Event.h"
+#include "platform/core/Result.h"
 
 #include <filesystem>
 #include <map>
@@ -22,9 +23,9 @@ struct TermTable {
     std::map<std::string, std::string, std::less<>> terms;
 };
 
-// Reads one table. Malformed input gives an empty result and, in `error`, a message naming `source`.
-std::optional<TermTable> parseTermTable(std::string_view json, std::string_view source,
-                                        std::string* error = nullptr);
+// Reads one table. Malformed input fails with a message naming `source`; terms that are not texts
+// are skipped, each with a warning.
+Result<TermTable> parseTermTable(std::string_view json, std::string_view source);
 
 class LocalizationManager {
 public:

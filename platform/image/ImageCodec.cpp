@@ -19,7 +19,7 @@ ImageFileType sniffImageType(std::span<const std::uint8_t> b) {
     return ImageFileType::Unknown;
 }
 
-DecodeResult decodeImage(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
+Result<Image> decodeImage(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
     switch (sniffImageType(bytes)) {
     case ImageFileType::Png:
         return decodePng(bytes, options);
@@ -32,28 +32,27 @@ DecodeResult decodeImage(std::span<const std::uint8_t> bytes, const DecodeOption
     case ImageFileType::Unknown:
         break;
     }
-    DecodeResult r;
-    r.error = detail::decodeError(options, "image", "not a PNG, JPEG, WebP or TIFF file");
-    return r;
+    return detail::decodeError(options, "image", "not a PNG, JPEG, WebP or TIFF file");
 }
 
 namespace detail {
 
-std::string decodeError(const DecodeOptions& options, std::string_view kind, std::string_view what) {
-    if (options.source.empty()) return fmt::format("Cannot decode {}: {}", kind, what);
-    return fmt::format("Cannot decode {} {}: {}", kind, options.source, what);
+Error decodeError(const DecodeOptions& options, std::string_view kind, std::string_view what) {
+    if (options.source.empty()) return plat::fail(fmt::format("Cannot decode {}: {}", kind, what));
+    return plat::fail(fmt::format("Cannot decode {} {}: {}", kind, options.source, what), options.source);
 }
 
-std::string checkImageSize(std::int64_t width, std::int64_t height, std::size_t bytesPerPixel,
-                           const DecodeOptions& options) {
-    if (width <= 0 || height <= 0) return fmt::format("invalid size {}x{}", width, height);
+Status checkImageSize(std::int64_t width, std::int64_t height, std::size_t bytesPerPixel,
+                      const DecodeOptions& options) {
+    if (width <= 0 || height <= 0) return plat::fail(fmt::format("invalid size {}x{}", width, height));
     const DecodeLimits& l = options.limits;
     const auto bpp = static_cast<std::int64_t>(std::max<std::size_t>(bytesPerPixel, 1));
     // Sides are checked first, so the product cannot overflow.
     if (width > l.maxSide || height > l.maxSide || width * height > l.maxPixels ||
         width * height > l.maxBytes / bpp)
-        return fmt::format("size {}x{} is beyond the limit ({} per side, {} pixels, {} bytes decoded)", width,
-                           height, l.maxSide, l.maxPixels, l.maxBytes);
+        return plat::fail(
+            fmt::format("size {}x{} is beyond the limit ({} per side, {} pixels, {} bytes decoded)", width,
+                        height, l.maxSide, l.maxPixels, l.maxBytes));
     return {};
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Decoding PNG, JPEG, WebP and single-channel 32-bit float TIFF from bytes in memory, and encoding
 // PNG and JPEG. Outside data is never trusted: sizes are checked before anything is allocated, and bad
-// bytes give an error value naming the source, never a crash or an exception. Safe from any thread.
+// bytes give an error naming the source (also kept as the error's source), never a crash or an
+// exception. Safe from any thread.
+#include "platform/core/Result.h"
 #include "platform/image/Image.h"
 
 #include <cstdint>
@@ -26,51 +28,36 @@ struct DecodeOptions {
     DecodeLimits limits;
 };
 
-struct DecodeResult {
-    Image image;
-    std::string error; // empty on success
-
-    bool ok() const { return error.empty(); }
-    explicit operator bool() const { return ok(); }
-};
-
-struct EncodeResult {
-    std::vector<std::uint8_t> bytes;
-    std::string error; // empty on success
-
-    bool ok() const { return error.empty(); }
-    explicit operator bool() const { return ok(); }
-};
-
 enum class ImageFileType { Unknown, Png, Jpeg, WebP, Tiff };
 
 // From the first bytes (magic numbers).
 ImageFileType sniffImageType(std::span<const std::uint8_t> bytes);
 
 // Picks the decoder from the magic numbers.
-DecodeResult decodeImage(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+Result<Image> decodeImage(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 
 // PNG, JPEG and WebP decode to RGBA8 (grey, palette and 16-bit inputs are converted).
-DecodeResult decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+Result<Image> decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 // A JPEG whose data ends early (cut off, or at an end-of-image marker inside or before its scans) is
 // an error, not a grey-padded picture.
-DecodeResult decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
-DecodeResult decodeWebp(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+Result<Image> decodeWebp(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 // Single-band 32-bit IEEE float TIFF (strips or tiles; none, LZW, deflate or PackBits compression)
 // to R32F in the file's row order. Anything else is refused.
-DecodeResult decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
+Result<Image> decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOptions& options = {});
 
 // PNG of Gray8, RGB8 or RGBA8 pictures.
-EncodeResult encodePng(const Image& image);
+Result<std::vector<std::uint8_t>> encodePng(const Image& image);
 // JPEG of Gray8, RGB8 or RGBA8 pictures (alpha dropped); quality 1..100.
-EncodeResult encodeJpeg(const Image& image, int quality = 90);
+Result<std::vector<std::uint8_t>> encodeJpeg(const Image& image, int quality = 90);
 
 namespace detail {
 // Shared by the decoders: checks the claimed size, decoded to `bytesPerPixel` bytes a pixel, against
-// the limits; empty when acceptable.
-std::string checkImageSize(std::int64_t width, std::int64_t height, std::size_t bytesPerPixel,
-                           const DecodeOptions& options);
-std::string decodeError(const DecodeOptions& options, std::string_view kind, std::string_view what);
+// the limits; the error says what is wrong with it.
+Status checkImageSize(std::int64_t width, std::int64_t height, std::size_t bytesPerPixel,
+                      const DecodeOptions& options);
+// "Cannot decode <kind> <source>: <what>", from the options' source.
+Error decodeError(const DecodeOptions& options, std::string_view kind, std::string_view what);
 } // namespace detail
 
 } // namespace plat

@@ -91,13 +91,8 @@ bool readPixels(jpeg_decompress_struct& cinfo, JpegError& err, Image& img) {
 
 } // namespace
 
-DecodeResult decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
-    DecodeResult result;
-    auto fail = [&](std::string_view what) {
-        result.image = {};
-        result.error = detail::decodeError(options, "JPEG", what);
-        return result;
-    };
+Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
+    auto fail = [&](std::string_view what) { return detail::decodeError(options, "JPEG", what); };
     if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return fail("not a JPEG file");
 
     jpeg_decompress_struct cinfo;
@@ -113,14 +108,13 @@ DecodeResult decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeOptions
     } guard{cinfo};
 
     if (!readHeader(cinfo, err, bytes.data(), bytes.size())) return fail(err.message);
-    if (std::string bad = detail::checkImageSize(cinfo.image_width, cinfo.image_height,
-                                                 bytesPerPixel(PixelFormat::RGBA8), options);
-        !bad.empty())
-        return fail(bad);
+    if (Status size = detail::checkImageSize(cinfo.image_width, cinfo.image_height,
+                                             bytesPerPixel(PixelFormat::RGBA8), options);
+        !size)
+        return fail(size.error().message);
     Image img(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height), PixelFormat::RGBA8);
     if (!readPixels(cinfo, err, img)) return fail(err.message);
-    result.image = std::move(img);
-    return result;
+    return img;
 }
 
 namespace {
@@ -156,16 +150,11 @@ bool writeJpeg(jpeg_compress_struct& cinfo, JpegError& err, const Image& image, 
 
 } // namespace
 
-EncodeResult encodeJpeg(const Image& image, int quality) {
-    EncodeResult result;
-    if (image.format == PixelFormat::R32F) {
-        result.error = "Cannot encode JPEG: float pictures are not supported";
-        return result;
-    }
-    if (image.empty() || image.pixels.size() != image.rowBytes() * static_cast<std::size_t>(image.height)) {
-        result.error = "Cannot encode JPEG: the picture is empty or its pixel buffer has the wrong size";
-        return result;
-    }
+Result<std::vector<std::uint8_t>> encodeJpeg(const Image& image, int quality) {
+    if (image.format == PixelFormat::R32F)
+        return plat::fail("Cannot encode JPEG: float pictures are not supported");
+    if (image.empty() || image.pixels.size() != image.rowBytes() * static_cast<std::size_t>(image.height))
+        return plat::fail("Cannot encode JPEG: the picture is empty or its pixel buffer has the wrong size");
     if (quality < 1) quality = 1;
     if (quality > 100) quality = 100;
     jpeg_compress_struct cinfo;
@@ -179,10 +168,11 @@ EncodeResult encodeJpeg(const Image& image, int quality) {
     std::vector<std::uint8_t> scratch(static_cast<std::size_t>(image.width) * 3);
     bool ok = writeJpeg(cinfo, err, image, quality, &out, &outSize, scratch.data());
     jpeg_destroy_compress(&cinfo);
-    if (ok && out) result.bytes.assign(out, out + outSize);
+    std::vector<std::uint8_t> bytes;
+    if (ok && out) bytes.assign(out, out + outSize);
     std::free(out);
-    if (!ok) result.error = std::string("Cannot encode JPEG: ") + err.message;
-    return result;
+    if (!ok) return plat::fail(std::string("Cannot encode JPEG: ") + err.message);
+    return bytes;
 }
 
 } // namespace plat

@@ -87,21 +87,15 @@ struct PngReadGuard {
 
 } // namespace
 
-DecodeResult decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
-    DecodeResult result;
-    auto fail = [&](std::string_view what) {
-        result.image = {};
-        result.error = detail::decodeError(options, "PNG", what);
-        return result;
-    };
+Result<Image> decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
+    auto fail = [&](std::string_view what) { return detail::decodeError(options, "PNG", what); };
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return fail("not a PNG file");
     // The header chunk comes first: its claimed size is checked before libpng reads anything else
     // (libpng's own limit below only says "Invalid IHDR data").
     if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
         const std::int64_t w = png_get_uint_32(bytes.data() + 16), h = png_get_uint_32(bytes.data() + 20);
-        if (std::string bad = detail::checkImageSize(w, h, bytesPerPixel(PixelFormat::RGBA8), options);
-            !bad.empty())
-            return fail(bad);
+        if (Status size = detail::checkImageSize(w, h, bytesPerPixel(PixelFormat::RGBA8), options); !size)
+            return fail(size.error().message);
     }
 
     PngReader r;
@@ -116,9 +110,9 @@ DecodeResult decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions&
     png_uint_32 width = 0, height = 0;
     std::size_t fileRowBytes = 0;
     if (!readHeader(r, width, height, fileRowBytes, options.limits.maxSide)) return fail(r.message);
-    if (std::string bad = detail::checkImageSize(width, height, bytesPerPixel(PixelFormat::RGBA8), options);
-        !bad.empty())
-        return fail(bad);
+    if (Status size = detail::checkImageSize(width, height, bytesPerPixel(PixelFormat::RGBA8), options);
+        !size)
+        return fail(size.error().message);
     // The file must be able to hold its compressed rows; what they decode to (a 1-bit picture
     // grows 32 times as RGBA) is bounded by the limits above.
     const std::uint64_t inflatedBytes = std::uint64_t{height} * (1 + std::uint64_t{fileRowBytes});
@@ -131,8 +125,7 @@ DecodeResult decodePng(std::span<const std::uint8_t> bytes, const DecodeOptions&
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = img.row(static_cast<int>(y));
     if (!readRows(r, rows.get())) return fail(r.message);
-    result.image = std::move(img);
-    return result;
+    return img;
 }
 
 namespace {
@@ -163,8 +156,7 @@ bool writeAll(PngWriter& w, png_uint_32 width, png_uint_32 height, int colorType
 
 } // namespace
 
-EncodeResult encodePng(const Image& image) {
-    EncodeResult result;
+Result<std::vector<std::uint8_t>> encodePng(const Image& image) {
     int colorType = 0;
     switch (image.format) {
     case PixelFormat::Gray8:
@@ -177,20 +169,15 @@ EncodeResult encodePng(const Image& image) {
         colorType = PNG_COLOR_TYPE_RGBA;
         break;
     case PixelFormat::R32F:
-        result.error = "Cannot encode PNG: float pictures are not supported";
-        return result;
+        return plat::fail("Cannot encode PNG: float pictures are not supported");
     }
-    if (image.empty() || image.pixels.size() != image.rowBytes() * static_cast<std::size_t>(image.height)) {
-        result.error = "Cannot encode PNG: the picture is empty or its pixel buffer has the wrong size";
-        return result;
-    }
+    if (image.empty() || image.pixels.size() != image.rowBytes() * static_cast<std::size_t>(image.height))
+        return plat::fail("Cannot encode PNG: the picture is empty or its pixel buffer has the wrong size");
     PngWriter w;
-    w.out = &result.bytes;
+    std::vector<std::uint8_t> out;
+    w.out = &out;
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, w.message, pngError, pngWarning);
-    if (!w.png) {
-        result.error = "Cannot encode PNG: out of memory";
-        return result;
-    }
+    if (!w.png) return plat::fail("Cannot encode PNG: out of memory");
     w.info = png_create_info_struct(w.png);
     std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
     for (int y = 0; y < image.height; ++y)
@@ -198,11 +185,9 @@ EncodeResult encodePng(const Image& image) {
     bool ok = w.info && writeAll(w, static_cast<png_uint_32>(image.width),
                                  static_cast<png_uint_32>(image.height), colorType, rows.data());
     png_destroy_write_struct(&w.png, w.info ? &w.info : nullptr);
-    if (!ok) {
-        result.bytes.clear();
-        result.error = std::string("Cannot encode PNG: ") + (w.message[0] ? w.message : "libpng error");
-    }
-    return result;
+    if (!ok)
+        return plat::fail(std::string("Cannot encode PNG: ") + (w.message[0] ? w.message : "libpng error"));
+    return out;
 }
 
 } // namespace plat

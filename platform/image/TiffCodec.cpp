@@ -86,15 +86,12 @@ std::uint64_t maxExpansion(std::uint16_t compression) {
 
 } // namespace
 
-DecodeResult decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
-    DecodeResult result;
+Result<Image> decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOptions& options) {
     MemFile file{bytes.data(), bytes.size(), 0, {}};
     auto fail = [&](std::string_view what) {
-        result.image = {};
         std::string why(what);
         if (file.message[0]) why += std::string(" (") + file.message + ")";
-        result.error = detail::decodeError(options, "TIFF", why);
-        return result;
+        return detail::decodeError(options, "TIFF", why);
     };
     if (bytes.size() < 8) return fail("not a TIFF file");
 
@@ -119,9 +116,8 @@ DecodeResult decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOp
     TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
     if (spp != 1 || bps != 32 || sampleFormat != SAMPLEFORMAT_IEEEFP)
         return fail("not a single-band 32-bit float picture");
-    if (std::string bad = detail::checkImageSize(width, height, bytesPerPixel(PixelFormat::R32F), options);
-        !bad.empty())
-        return fail(bad);
+    if (Status size = detail::checkImageSize(width, height, bytesPerPixel(PixelFormat::R32F), options); !size)
+        return fail(size.error().message);
     const std::uint64_t expansion = maxExpansion(compression);
     if (expansion == 0) return fail("unsupported compression " + std::to_string(compression));
 
@@ -184,8 +180,7 @@ DecodeResult decodeTiffFloat(std::span<const std::uint8_t> bytes, const DecodeOp
             std::memcpy(img.row(static_cast<int>(row0)), chunk.data(), static_cast<std::size_t>(want));
         }
     }
-    result.image = std::move(img);
-    return result;
+    return img;
 }
 
 } // namespace plat

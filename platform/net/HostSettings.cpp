@@ -250,12 +250,12 @@ void HostSettings::setValue(SettingKey key, std::string value) {
 bool HostSettings::applyFile(const std::filesystem::path& settingsFile) {
     if (settingsFile.empty()) return true;
     auto read = readTextFile(settingsFile, kMaxSettingsFileBytes);
-    if (read.status == ReadStatus::NotFound) return true;
+    if (!read && read.error().kind == ErrorKind::NotFound) return true;
     if (!read) {
-        logErrorF("Settings file not read; using the defaults: {}", read.error);
+        logErrorF("Settings file not read; using the defaults: {}", read.error().message);
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(read.data, nullptr, false);
+    nlohmann::json doc = nlohmann::json::parse(*read, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         logErrorF("Settings file {} is not a JSON object; using the defaults", settingsFile.string());
         return false;

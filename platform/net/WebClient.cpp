@@ -39,9 +39,10 @@ using MimePtr = std::unique_ptr<curl_mime, MimeDeleter>;
 // ever on a FIFO. When it may not, transfers trust the system store only (the safe side); the
 // error is logged once per path and reason.
 bool usableCaFile(const std::string& path) {
-    FileError why = checkRegularFile(path, kMaxSettingsFileBytes);
-    if (!why) return true;
-    logErrorOnceF("ca file\n" + *why, "Trusted certificates not used, only the system store: {}", *why);
+    Status usable = checkRegularFile(path, kMaxSettingsFileBytes);
+    if (usable) return true;
+    const std::string& why = usable.error().message;
+    logErrorOnceF("ca file\n" + why, "Trusted certificates not used, only the system store: {}", why);
     return false;
 }
 
@@ -345,17 +346,18 @@ void WebClient::Impl::readFile(const Spec& spec) {
     // The raw path first, then its percent-decoded form. Only regular files are read, opened without
     // blocking: a FIFO or a device in an offline area would stall every transfer of this thread.
     auto read = plat::readTextFile(std::filesystem::path(std::string(rest)), spec.maxResponseBytes);
-    if (read.status == ReadStatus::NotFound)
+    auto notFound = [](const auto& r) { return !r && r.error().kind == ErrorKind::NotFound; };
+    if (notFound(read))
         if (auto decoded = percentDecode(rest))
             if (auto again = plat::readTextFile(std::filesystem::path(*decoded), spec.maxResponseBytes);
-                again.status != ReadStatus::NotFound)
+                !notFound(again))
                 read = std::move(again);
     if (!read) {
-        o.error = std::move(read.error);
+        o.error = read.error().message;
         return complete(std::move(o));
     }
-    const std::size_t size = read.data.size();
-    o.body = std::move(read.data);
+    const std::size_t size = read->size();
+    o.body = std::move(read).value();
     o.result = WebRequest::Result::Success;
     o.status = 200;
     o.headers.push_back({"Content-Length", std::to_string(size)});

@@ -40,12 +40,11 @@ struct Endpoint {
     std::string target;     // path and query
 };
 
-std::optional<Endpoint> parseUrl(std::string_view url, std::string& why) {
+Result<Endpoint> parseUrl(std::string_view url) {
     Endpoint ep;
     for (char c : url)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) {
-            why = "Spaces or control characters in the URL";
-            return std::nullopt;
+            return plat::fail("Spaces or control characters in the URL");
         }
     if (url.starts_with("wss://")) {
         ep.tls = true;
@@ -53,8 +52,7 @@ std::optional<Endpoint> parseUrl(std::string_view url, std::string& why) {
     } else if (url.starts_with("ws://")) {
         url.remove_prefix(5);
     } else {
-        why = "Not a ws:// or wss:// URL";
-        return std::nullopt;
+        return plat::fail("Not a ws:// or wss:// URL");
     }
     std::size_t slash = url.find_first_of("/?#");
     std::string_view authority = url.substr(0, slash);
@@ -62,21 +60,18 @@ std::optional<Endpoint> parseUrl(std::string_view url, std::string& why) {
     if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
     ep.target = rest.empty() ? "/" : (rest.front() == '?' ? "/" + std::string(rest) : std::string(rest));
     if (authority.find('@') != std::string_view::npos) {
-        why = "User info in a websocket URL is not supported";
-        return std::nullopt;
+        return plat::fail("User info in a websocket URL is not supported");
     }
     std::string_view hostPart = authority, portPart;
     if (authority.starts_with("[")) {
         std::size_t close = authority.find(']');
         if (close == std::string_view::npos) {
-            why = "Bad IPv6 address";
-            return std::nullopt;
+            return plat::fail("Bad IPv6 address");
         }
         ep.host = std::string(authority.substr(1, close - 1));
         if (close + 1 < authority.size()) {
             if (authority[close + 1] != ':') {
-                why = "Bad port";
-                return std::nullopt;
+                return plat::fail("Bad port");
             }
             portPart = authority.substr(close + 2);
         }
@@ -89,14 +84,12 @@ std::optional<Endpoint> parseUrl(std::string_view url, std::string& why) {
         ep.host = std::string(hostPart);
     }
     if (ep.host.empty()) {
-        why = "No host in the URL";
-        return std::nullopt;
+        return plat::fail("No host in the URL");
     }
     if (!portPart.empty()) {
         for (char c : portPart)
             if (c < '0' || c > '9' || portPart.size() > 5) {
-                why = "Bad port";
-                return std::nullopt;
+                return plat::fail("Bad port");
             }
         ep.port = std::string(portPart);
     } else {
@@ -376,11 +369,10 @@ bool WebSocketClient::connect(const std::string& url) {
         lastError_ = "The app is quitting";
         return false;
     }
-    std::string why;
-    auto ep = parseUrl(url, why);
+    auto ep = parseUrl(url);
     if (!ep) {
-        lastError_ = why;
-        logRedactedF(LogLevel::Error, "Websocket {}: {}", url, why);
+        lastError_ = ep.error().message;
+        logRedactedF(LogLevel::Error, "Websocket {}: {}", url, lastError_);
         return false;
     }
     // The previous connection has ended (its Closed event was dispatched): collect its thread.
@@ -404,9 +396,10 @@ bool WebSocketClient::connect(const std::string& url) {
         // OpenSSL opens the bundle itself and would wait for ever on a FIFO: checked first, and the
         // system store alone is trusted when it is not a usable file.
         if (const std::string& ca = impl_->options.caFile; !ca.empty()) {
-            if (FileError why = checkRegularFile(ca, kMaxSettingsFileBytes))
-                logErrorOnceF("ca file\n" + *why, "Trusted certificates not used, only the system store: {}",
-                              *why);
+            if (Status usable = checkRegularFile(ca, kMaxSettingsFileBytes); !usable)
+                logErrorOnceF("ca file\n" + usable.error().message,
+                              "Trusted certificates not used, only the system store: {}",
+                              usable.error().message);
             else
                 ctx.load_verify_file(ca, ec);
         }

@@ -157,11 +157,8 @@ struct AppWindowCallbacks {
     }
 };
 
-std::unique_ptr<AppWindow> AppWindow::create(const WindowOptions& options, std::string* why) {
-    auto fail = [&](std::string r) -> std::unique_ptr<AppWindow> {
-        if (why) *why = std::move(r);
-        return nullptr;
-    };
+Result<std::unique_ptr<AppWindow>> AppWindow::create(const WindowOptions& options) {
+    auto fail = [](std::string why) { return plat::fail(std::move(why)); };
     glfwSetErrorCallback(glfwError);
     if (!glfwInit()) return fail("no window system: " + gGlfwError);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -179,8 +176,7 @@ std::unique_ptr<AppWindow> AppWindow::create(const WindowOptions& options, std::
     glfwSetWindowUserPointer(a->window_, a.get());
     glfwMakeContextCurrent(a->window_);
     glfwSwapInterval(1);
-    std::string reason;
-    if (!GlRenderBackend::currentContextUsable(&reason)) return fail(reason);
+    if (Status usable = GlRenderBackend::currentContextUsable(); !usable) return std::move(usable).failure();
     glfwGetFramebufferSize(a->window_, &a->fbWidth_, &a->fbHeight_);
     a->backend_ = std::make_unique<GlRenderBackend>(0);
     glfwSetCursorPosCallback(a->window_, AppWindowCallbacks::cursor);
@@ -226,7 +222,9 @@ int AppWindow::run(World& world, const RunOptions& options) {
         void beginFrame() override { w.gestures_->beginFrame(); }
         void frameDrawn() override { w.makeCurrent(); }
         void present() override { glfwSwapBuffers(w.window_); }
-        bool saveScreenshot(const std::filesystem::path& file) override { return w.saveScreenshot(file); }
+        bool saveScreenshot(const std::filesystem::path& file) override {
+            return w.saveScreenshot(file).ok();
+        }
         void paused() override { glfwWaitEventsTimeout(0.25); } // iconified: no need to spin
     } host(*this);
     const int code = runFrameLoop(world, options, host, clock());

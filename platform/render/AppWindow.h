@@ -22,8 +22,8 @@ struct WindowOptions {
 
 class AppWindow final : public RenderTarget {
 public:
-    // Null, with the reason in `why`, without a display or a suitable GL driver.
-    static std::unique_ptr<AppWindow> create(const WindowOptions& options, std::string* why = nullptr);
+    // Fails, saying why, without a display or a suitable GL driver.
+    static Result<std::unique_ptr<AppWindow>> create(const WindowOptions& options);
     ~AppWindow() override;
 
     void makeCurrent() override;

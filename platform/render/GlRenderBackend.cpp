@@ -528,15 +528,12 @@ GlRenderBackend::~GlRenderBackend() {
     glDeleteVertexArrays(1, &impl_->emptyVao);
 }
 
-bool GlRenderBackend::currentContextUsable(std::string* why) {
+Status GlRenderBackend::currentContextUsable() {
     const int version = epoxy_gl_version();
-    if (version < 33) {
-        if (why)
-            *why = "OpenGL 3.3 or newer is needed, the context offers " + std::to_string(version / 10) + "." +
-                   std::to_string(version % 10);
-        return false;
-    }
-    return true;
+    if (version < 33)
+        return plat::fail("OpenGL 3.3 or newer is needed, the context offers " +
+                          std::to_string(version / 10) + "." + std::to_string(version % 10));
+    return {};
 }
 
 void GlRenderBackend::setFramebuffer(unsigned framebuffer) {

@@ -3,6 +3,7 @@
 // AppWindow, and draws into the given framebuffer (0 is the window's). GPU copies of meshes and
 // textures are made at their first draw and re-made when their version changes; copies freed while
 // no context is current are deleted at the next frame. Main thread only.
+#include "platform/core/Result.h"
 #include "platform/render/RenderBackend.h"
 
 #include <memory>
@@ -17,8 +18,8 @@ public:
     // Call with the context current (its own GL objects are deleted).
     ~GlRenderBackend() override;
 
-    // Whether the current context is OpenGL 3.3 core or newer; `why` says what is missing.
-    static bool currentContextUsable(std::string* why);
+    // Whether the current context is OpenGL 3.3 core or newer; the error says what is missing.
+    static Status currentContextUsable();
 
     void setFramebuffer(unsigned framebuffer);
     unsigned framebuffer() const;

@@ -37,12 +37,10 @@ bool hasExtension(const char* list, const char* name) {
     return false;
 }
 
-EGLDisplay openDisplay(std::string& why) {
+Result<EGLDisplay> openDisplay() {
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!hasExtension(client, "EGL_EXT_platform_base")) {
-        why = "EGL lacks EGL_EXT_platform_base";
-        return EGL_NO_DISPLAY;
-    }
+    if (!hasExtension(client, "EGL_EXT_platform_base")) return plat::fail("EGL lacks EGL_EXT_platform_base");
+    std::string why;
     EGLint major = 0, minor = 0;
     if (hasExtension(client, "EGL_MESA_platform_surfaceless")) {
         EGLDisplay d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -62,7 +60,7 @@ EGLDisplay openDisplay(std::string& why) {
         why += "no EGL device initialised";
     }
     if (why.empty()) why = "EGL offers neither the surfaceless nor the device platform";
-    return EGL_NO_DISPLAY;
+    return plat::fail(std::move(why));
 }
 
 } // namespace
@@ -79,12 +77,8 @@ struct HeadlessTarget::Egl {
     }
 };
 
-std::unique_ptr<HeadlessTarget> HeadlessTarget::create(int width, int height, std::string* why) {
-    std::string reason;
-    auto fail = [&](std::string r) -> std::unique_ptr<HeadlessTarget> {
-        if (why) *why = std::move(r);
-        return nullptr;
-    };
+Result<std::unique_ptr<HeadlessTarget>> HeadlessTarget::create(int width, int height) {
+    auto fail = [](std::string why) { return plat::fail(std::move(why)); };
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return fail("invalid size");
 
     std::unique_ptr<HeadlessTarget> t(new HeadlessTarget());
@@ -93,8 +87,9 @@ std::unique_ptr<HeadlessTarget> HeadlessTarget::create(int width, int height, st
         SharedDisplay& s = shared();
         std::lock_guard lock(s.m);
         if (s.display == EGL_NO_DISPLAY) {
-            s.display = openDisplay(reason);
-            if (s.display == EGL_NO_DISPLAY) return fail(reason);
+            auto opened = openDisplay();
+            if (!opened) return std::move(opened).failure();
+            s.display = *opened;
         }
         t->egl_->display = s.display;
     }
@@ -122,12 +117,12 @@ std::unique_ptr<HeadlessTarget> HeadlessTarget::create(int width, int height, st
     if (t->egl_->context == EGL_NO_CONTEXT) return fail("no OpenGL 3.3 core context on EGL");
     if (!eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, t->egl_->context))
         return fail("cannot make the context current");
-    if (!GlRenderBackend::currentContextUsable(&reason)) return fail(reason);
+    if (Status usable = GlRenderBackend::currentContextUsable(); !usable) return std::move(usable).failure();
     if (const auto* r = glGetString(GL_RENDERER)) t->renderer_ = reinterpret_cast<const char*>(r);
 
     t->width_ = width;
     t->height_ = height;
-    if (!t->makeFramebuffer(&reason)) return fail(reason);
+    if (Status made = t->makeFramebuffer(); !made) return std::move(made).failure();
     t->backend_ = std::make_unique<GlRenderBackend>(t->fbo_);
     return t;
 }
@@ -148,7 +143,7 @@ void HeadlessTarget::makeCurrent() {
         eglMakeCurrent(egl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl_->context);
 }
 
-bool HeadlessTarget::makeFramebuffer(std::string* why) {
+Status HeadlessTarget::makeFramebuffer() {
     if (!fbo_) glGenFramebuffers(1, &fbo_);
     if (!color_) glGenRenderbuffers(1, &color_);
     if (!depth_) glGenRenderbuffers(1, &depth_);
@@ -160,14 +155,12 @@ bool HeadlessTarget::makeFramebuffer(std::string* why) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        if (why) *why = "the offscreen framebuffer is incomplete (" + std::to_string(status) + ")";
-        return false;
-    }
+    if (status != GL_FRAMEBUFFER_COMPLETE)
+        return plat::fail("the offscreen framebuffer is incomplete (" + std::to_string(status) + ")");
     glViewport(0, 0, width_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return true;
+    return {};
 }
 
 bool HeadlessTarget::resize(int width, int height) {
@@ -175,9 +168,8 @@ bool HeadlessTarget::resize(int width, int height) {
     makeCurrent();
     width_ = width;
     height_ = height;
-    std::string why;
-    if (!makeFramebuffer(&why)) {
-        logErrorF("Headless resize to {}x{} failed: {}", width, height, why);
+    if (Status made = makeFramebuffer(); !made) {
+        logErrorF("Headless resize to {}x{} failed: {}", width, height, made.error().message);
         return false;
     }
     sizeChanged(width, height);
@@ -208,7 +200,7 @@ int HeadlessTarget::run(World& world, const RunOptions& options) {
     }
     if (previous) glDeleteSync(previous);
     int code = 0;
-    if (!options.screenshot.empty() && !saveScreenshot(options.screenshot)) code = 1;
+    if (!options.screenshot.empty() && !saveScreenshot(options.screenshot).ok()) code = 1;
     glFinish();
     return code;
 }

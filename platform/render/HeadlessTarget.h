@@ -12,8 +12,8 @@ namespace plat {
 
 class HeadlessTarget final : public RenderTarget {
 public:
-    // Null, with the reason in `why`, where the machine offers no such context.
-    static std::unique_ptr<HeadlessTarget> create(int width, int height, std::string* why = nullptr);
+    // Fails, saying why, where the machine offers no such context.
+    static Result<std::unique_ptr<HeadlessTarget>> create(int width, int height);
     ~HeadlessTarget() override;
 
     void makeCurrent() override;
@@ -32,7 +32,7 @@ public:
 
 private:
     HeadlessTarget() = default;
-    bool makeFramebuffer(std::string* why);
+    Status makeFramebuffer();
 
     struct Egl;
     std::unique_ptr<Egl> egl_;

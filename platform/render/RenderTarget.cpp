@@ -34,19 +34,18 @@ bool RenderTarget::readPixels(Image& out) {
     return backend().readPixels(out);
 }
 
-bool RenderTarget::saveScreenshot(const std::filesystem::path& file, std::string* error) {
+Status RenderTarget::saveScreenshot(const std::filesystem::path& file) {
     auto fail = [&](std::string why) {
         logErrorF("Screenshot {} not written: {}", file.string(), why);
-        if (error) *error = std::move(why);
-        return false;
+        return plat::fail(std::move(why), file.string());
     };
     Image img;
     if (!readPixels(img)) return fail("no frame to read");
-    EncodeResult png = encodePng(img);
-    if (!png.ok()) return fail(png.error);
+    auto png = encodePng(img);
+    if (!png) return fail(png.error().message);
     // Replaced atomically, so a reader never sees half a file.
-    if (FileError err = writeFileAtomic(file, png.bytes)) return fail(*err);
-    return true;
+    if (Status written = writeFileAtomic(file, *png); !written) return fail(written.error().message);
+    return {};
 }
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #pragma once
 // Where frames go (a window or an offscreen framebuffer) and the frame loop the program runs on it.
+#include "platform/core/Result.h"
 #include "platform/image/Image.h"
 
 #include <filesystem>
@@ -33,8 +34,8 @@ public:
 
     // The last frame, top row first, opaque RGBA8 (UI pass included).
     bool readPixels(Image& out);
-    // Writes the last frame as PNG; false with `error` set when that fails.
-    bool saveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
+    // Writes the last frame as PNG; a failure is also logged.
+    Status saveScreenshot(const std::filesystem::path& file);
 
     // Runs frames until options.frames are done, the world quits, the window closes or a quit signal
     // came (see installQuitSignalHandlers); returns the process exit code (0, or 1 when the

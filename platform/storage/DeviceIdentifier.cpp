@@ -25,7 +25,7 @@ bool wellFormed(std::string_view id) {
 std::string deviceUniqueIdentifier() {
     const auto path = dataFolder() / kFileName;
     if (auto read = readTextFile(path, 256); read.ok()) {
-        std::string id = read.data;
+        std::string id = *read;
         while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
             id.pop_back();
         if (wellFormed(id)) return id;
@@ -35,8 +35,8 @@ std::string deviceUniqueIdentifier() {
     std::string id;
     for (int i = 0; i < 4; ++i)
         id += fmt::format("{:08x}", static_cast<std::uint32_t>(rd()));
-    if (auto err = writeFileAtomic(path, id, 0600)) {
-        logErrorF("Cannot store the device id: {}", *err);
+    if (Status written = writeFileAtomic(path, id, 0600); !written) {
+        logErrorF("Cannot store the device id: {}", written.error().message);
         return "n/a";
     }
     return id;

@@ -108,16 +108,18 @@ std::size_t removeInterruptedWrites(const std::filesystem::path& folder,
     return removed;
 }
 
-FileError writeFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                          unsigned mode) {
+Status writeFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                       unsigned mode) {
     const std::string fileName = path.filename().string();
     if (fileName.empty() || fileName == "." || fileName == "..")
-        return fmt::format("Cannot write \"{}\": not a file path", path.string());
+        return plat::fail(fmt::format("Cannot write \"{}\": not a file path", path.string()), path.string());
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) return fmt::format("Cannot create the folder \"{}\": {}", dir.string(), ec.message());
+    if (ec)
+        return plat::fail(fmt::format("Cannot create the folder \"{}\": {}", dir.string(), ec.message()),
+                          path.string());
 
     std::filesystem::path temp;
     int fd = -1;
@@ -127,29 +129,33 @@ FileError writeFileAtomic(const std::filesystem::path& path, std::span<const std
         if (fd < 0 && errno != EEXIST && errno != EINTR) break;
     }
     if (fd < 0)
-        return fmt::format("Cannot create a temporary file next to \"{}\": {}", path.string(),
-                           errnoText(errno));
+        return plat::fail(
+            fmt::format("Cannot create a temporary file next to \"{}\": {}", path.string(), errnoText(errno)),
+            path.string());
     Fd file(fd);
 
     if (gCrashNextWrite.exchange(false)) {
         (void)writeAll(fd, bytes.data(), bytes.size() / 2);
-        return fmt::format("Writing \"{}\" stopped (simulated crash)", path.string());
+        return plat::fail(fmt::format("Writing \"{}\" stopped (simulated crash)", path.string()),
+                          path.string());
     }
 
-    auto fail = [&](std::string_view what, int err) -> FileError {
+    auto fail = [&](std::string_view what, int err) -> Status {
         if (file.fd >= 0) file.closeNow();
         ::unlink(temp.c_str());
-        return fmt::format("Cannot write \"{}\": {} failed: {}", path.string(), what, errnoText(err));
+        return plat::fail(
+            fmt::format("Cannot write \"{}\": {} failed: {}", path.string(), what, errnoText(err)),
+            path.string());
     };
     if (int err = writeAll(fd, bytes.data(), bytes.size())) return fail("write", err);
     if (::fsync(fd) != 0) return fail("flush", errno);
     if (int err = file.closeNow()) return fail("close", err);
     if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
     syncFolder(dir);
-    return std::nullopt;
+    return {};
 }
 
-FileError writeFileAtomic(const std::filesystem::path& path, std::string_view text, unsigned mode) {
+Status writeFileAtomic(const std::filesystem::path& path, std::string_view text, unsigned mode) {
     return writeFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                            mode);
 }
@@ -165,94 +171,72 @@ const char* kindOfFile(mode_t mode) {
 
 // Opens a regular file for reading. Opening does not block (a FIFO without writer would wait for
 // ever otherwise); anything but a regular file, or one above `maxBytes`, is refused before a read.
-struct OpenResult {
+struct OpenFile {
     int fd = -1;
-    ReadStatus status = ReadStatus::Failed;
-    std::string error;
     std::uint64_t size = 0;
 };
 
-OpenResult openRegular(const std::filesystem::path& path, std::size_t maxBytes) {
-    OpenResult r;
+Error readError(const std::filesystem::path& path, std::string_view why, ErrorKind kind = ErrorKind::Failed) {
+    return plat::fail(fmt::format("Cannot read \"{}\": {}", path.string(), why), path.string(), kind);
+}
+
+Result<OpenFile> openRegular(const std::filesystem::path& path, std::size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
-        r.status = (err == ENOENT || err == ENOTDIR) ? ReadStatus::NotFound : ReadStatus::Failed;
-        r.error = fmt::format("Cannot read \"{}\": {}", path.string(), errnoText(err));
-        return r;
+        return readError(path, errnoText(err),
+                         (err == ENOENT || err == ENOTDIR) ? ErrorKind::NotFound : ErrorKind::Failed);
     }
     Fd file(fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        r.error = fmt::format("Cannot read \"{}\": {}", path.string(), errnoText(errno));
-        return r;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        r.error = fmt::format("Cannot read \"{}\": {}", path.string(), kindOfFile(st.st_mode));
-        return r;
-    }
-    if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-        r.error = fmt::format("Cannot read \"{}\": larger than {} bytes", path.string(), maxBytes);
-        return r;
-    }
+    if (::fstat(fd, &st) != 0) return readError(path, errnoText(errno));
+    if (!S_ISREG(st.st_mode)) return readError(path, kindOfFile(st.st_mode));
+    if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return readError(path, fmt::format("larger than {} bytes", maxBytes));
     // Regular files ignore the flag, but reads should not depend on that.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    r.fd = fd;
     file.fd = -1;
-    r.status = ReadStatus::Ok;
-    r.size = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
-    return r;
+    return OpenFile{fd, static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0)};
 }
 
 template <typename Buffer>
-ReadResult<Buffer> readInto(const std::filesystem::path& path, std::size_t maxBytes) {
-    ReadResult<Buffer> r;
-    OpenResult opened = openRegular(path, maxBytes);
-    if (opened.status != ReadStatus::Ok) {
-        r.status = opened.status;
-        r.error = std::move(opened.error);
-        return r;
-    }
-    const int fd = opened.fd;
+Result<Buffer> readInto(const std::filesystem::path& path, std::size_t maxBytes) {
+    Result<OpenFile> opened = openRegular(path, maxBytes);
+    if (!opened) return std::move(opened).failure();
+    const int fd = opened->fd;
     Fd file(fd);
-    auto tooLarge = [&] {
-        r.data.clear();
-        r.error = fmt::format("Cannot read \"{}\": larger than {} bytes", path.string(), maxBytes);
-        return r;
-    };
-    r.data.reserve(static_cast<std::size_t>(opened.size));
+    Buffer data;
+    data.reserve(static_cast<std::size_t>(opened->size));
     char chunk[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            r.data.clear();
-            r.error = fmt::format("Cannot read \"{}\": {}", path.string(), errnoText(errno));
-            return r;
+            return readError(path, errnoText(errno));
         }
         if (n == 0) break;
-        if (r.data.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge(); // grew meanwhile
-        r.data.insert(r.data.end(), chunk, chunk + n);
+        if (data.size() + static_cast<std::size_t>(n) > maxBytes) // grew meanwhile
+            return readError(path, fmt::format("larger than {} bytes", maxBytes));
+        data.insert(data.end(), chunk, chunk + n);
     }
-    r.status = ReadStatus::Ok;
-    return r;
+    return data;
 }
 } // namespace
 
-ReadResult<Bytes> readFile(const std::filesystem::path& path, std::size_t maxBytes) {
+Result<Bytes> readFile(const std::filesystem::path& path, std::size_t maxBytes) {
     return readInto<Bytes>(path, maxBytes);
 }
 
-ReadResult<std::string> readTextFile(const std::filesystem::path& path, std::size_t maxBytes) {
+Result<std::string> readTextFile(const std::filesystem::path& path, std::size_t maxBytes) {
     return readInto<std::string>(path, maxBytes);
 }
 
-FileError checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
-    OpenResult opened = openRegular(path, maxBytes);
-    if (opened.status != ReadStatus::Ok) return std::move(opened.error);
-    ::close(opened.fd);
-    return std::nullopt;
+Status checkRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+    Result<OpenFile> opened = openRegular(path, maxBytes);
+    if (!opened) return std::move(opened).failure();
+    ::close(opened->fd);
+    return {};
 }
 
 namespace testhooks {

@@ -121,8 +121,8 @@ void keepDamagedFile(const std::filesystem::path& file, const std::string* readT
     kept += Preferences::kDamagedSuffix;
     if (readText) {
         if (readText->empty()) return; // nothing to keep
-        if (FileError err = writeFileAtomic(kept, *readText)) {
-            logErrorF("Damaged stored preferences could not be kept: {}", *err);
+        if (Status written = writeFileAtomic(kept, *readText); !written) {
+            logErrorF("Damaged stored preferences could not be kept: {}", written.error().message);
             return;
         }
     } else {
@@ -140,16 +140,16 @@ void keepDamagedFile(const std::filesystem::path& file, const std::string* readT
 Values loadFile(const std::filesystem::path& file) {
     Values values;
     auto read = readTextFile(file, kMaxSettingsFileBytes);
-    if (read.status == ReadStatus::NotFound) return values;
+    if (!read && read.error().kind == ErrorKind::NotFound) return values;
     if (!read) {
-        logErrorF("Stored preferences not read, starting empty: {}", read.error);
+        logErrorF("Stored preferences not read, starting empty: {}", read.error().message);
         keepDamagedFile(file, nullptr);
         return values;
     }
-    auto doc = nlohmann::json::parse(read.data, nullptr, /*allow_exceptions=*/false);
+    auto doc = nlohmann::json::parse(*read, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
         logErrorF("Stored preferences \"{}\" are damaged, starting empty", file.string());
-        keepDamagedFile(file, &read.data);
+        keepDamagedFile(file, &*read);
         return values;
     }
     int skipped = 0;
@@ -161,7 +161,7 @@ Values loadFile(const std::filesystem::path& file) {
     }
     if (skipped > 0) {
         logErrorF("Stored preferences \"{}\": {} unreadable entries skipped", file.string(), skipped);
-        keepDamagedFile(file, &read.data);
+        keepDamagedFile(file, &*read);
     }
     return values;
 }
@@ -310,7 +310,7 @@ bool Preferences::hasUnsavedChanges() {
     return s.loaded && s.folderGeneration == dataFolderGeneration() && s.changes != s.savedChanges;
 }
 
-FileError Preferences::save() {
+Status Preferences::save() {
     Store& s = store();
     std::lock_guard saving(s.saveMutex);
     std::string text;
@@ -324,14 +324,14 @@ FileError Preferences::save() {
         changes = s.changes;
         generation = s.folderGeneration;
     }
-    FileError error = writeFileAtomic(file, text);
-    if (error) {
-        logErrorF("Stored preferences not saved: {}", *error);
-        return error;
+    Status written = writeFileAtomic(file, text);
+    if (!written) {
+        logErrorF("Stored preferences not saved: {}", written.error().message);
+        return written;
     }
     std::lock_guard lock(s.m);
     if (s.folderGeneration == generation && changes > s.savedChanges) s.savedChanges = changes;
-    return std::nullopt;
+    return {};
 }
 
 void Preferences::attachTo(World& world) {

@@ -42,9 +42,9 @@ public:
     static void deleteKey(std::string_view key);
     static void deleteAll();
 
-    // Writes the file now. Returns the error text on failure (also logged); the changes then stay
+    // Writes the file now. Fails (also logged) when the file cannot be written; the changes then stay
     // unsaved and the timer tries again.
-    static FileError save();
+    static Status save();
     static bool hasUnsavedChanges();
 
     // Flushes on the world's pause and quit events and on a timer run at the end of its frames.

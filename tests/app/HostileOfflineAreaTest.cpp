@@ -19,6 +19,7 @@
 #include "platform/storage/Preferences.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/PeakResident.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 
@@ -38,7 +39,7 @@ namespace fs = std::filesystem;
 constexpr std::int64_t kOneHostilePicture = std::int64_t{4096} * 4096 * 4;
 
 std::vector<vtest::ImageBytes> hostileFiles() {
-    const vtest::ImageBytes jpeg = plat::encodeJpeg(plat::Image(16, 16, plat::PixelFormat::RGB8)).bytes;
+    const vtest::ImageBytes jpeg = plat::encodeJpeg(plat::Image(16, 16, plat::PixelFormat::RGB8)).value();
     return {
         vtest::oneBitPng(4096, 4096),          vtest::oneBitPng(8192, 8192),
         vtest::withJpegSize(jpeg, 4096, 4096), vtest::withJpegSize(jpeg, 8192, 8192),
@@ -57,7 +58,7 @@ int writeHostileArea(const fs::path& data, int maxZoom) {
                 const fs::path file = layer / std::to_string(z) / std::to_string(x) /
                                       (std::to_string(y) + "." + vallora::kSampleLayerExtension);
                 const auto& bytes = files[static_cast<std::size_t>(x + y + z) % files.size()];
-                EXPECT_FALSE(plat::writeFileAtomic(file, bytes).has_value()) << file;
+                EXPECT_THAT(plat::writeFileAtomic(file, bytes), vtest::IsOk()) << file;
                 ++slots;
             }
     return slots;

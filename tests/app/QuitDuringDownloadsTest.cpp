@@ -224,12 +224,12 @@ TEST_P(QuitDuringDownloads, EndsCleanlyWithEveryCallbackBeforeTheWorldGoesAndThe
 
     // The stored preferences on disk: the camera's last view and what the last completions set.
     auto text = plat::readTextFile(data.path() / "prefs.json");
-    ASSERT_TRUE(text) << text.error;
-    const nlohmann::json prefs = nlohmann::json::parse(text.data, nullptr, false);
-    ASSERT_TRUE(prefs.is_object()) << text.data;
-    EXPECT_EQ(prefs.value("QuitTestMarker", nlohmann::json::object()).value("int", 0), 7) << text.data;
+    ASSERT_TRUE(text) << text.error().message;
+    const nlohmann::json prefs = nlohmann::json::parse(*text, nullptr, false);
+    ASSERT_TRUE(prefs.is_object()) << *text;
+    EXPECT_EQ(prefs.value("QuitTestMarker", nlohmann::json::object()).value("int", 0), 7) << *text;
     for (const auto& [key, value] : view) {
-        ASSERT_TRUE(prefs.contains(key)) << key << " in " << text.data;
+        ASSERT_TRUE(prefs.contains(key)) << key << " in " << *text;
         EXPECT_FLOAT_EQ(std::stof(prefs[key].value("float", "nan")), value) << key;
     }
     EXPECT_NEAR(view[KaltoEarthCamera::kLastZoomKey], 2500.f, 100.f) << "the view the storm was under";

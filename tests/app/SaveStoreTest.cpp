@@ -138,7 +138,7 @@ TEST_F(SaveStoreTest, ImagesAreStoredAsJpegAndReadBackAsJpegOrPng) {
     // Quality 75: the encoder at that quality writes exactly these bytes.
     auto expected = plat::encodeJpeg(quadrants(64, 32), 75);
     ASSERT_TRUE(expected.ok());
-    EXPECT_EQ(bytes, std::string(expected.bytes.begin(), expected.bytes.end()));
+    EXPECT_EQ(bytes, std::string(expected->begin(), expected->end()));
 
     auto loaded = VL_SaveStore::Load<plat::Image>("https://example.org/pic.png", "images");
     ASSERT_TRUE(loaded);
@@ -152,8 +152,7 @@ TEST_F(SaveStoreTest, ImagesAreStoredAsJpegAndReadBackAsJpegOrPng) {
     ASSERT_TRUE(png.ok());
     const fs::path pngPath = folder.path() / "picked.png";
     std::ofstream(pngPath, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()),
-               static_cast<std::streamsize>(png.bytes.size()));
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     auto fromPath = VL_SaveStore::Load<plat::Image>("ignored", "images", pngPath.string());
     ASSERT_TRUE(fromPath);
     EXPECT_EQ(fromPath->rgbaAt(7, 7), 0xE6C8FAFFu);
@@ -165,8 +164,8 @@ TEST_F(SaveStoreTest, UndecodableImagesLoadAsNothingAndAreLogged) {
     EXPECT_EQ(VL_SaveStore::Load<plat::Image>("k", "images"), std::nullopt);
     // A JPEG cut in the middle is refused as well, not padded.
     auto jpeg = plat::encodeJpeg(quadrants(64, 64), 75);
-    ASSERT_TRUE(VL_SaveStore::Save<std::string>("cut", "images",
-                                                std::string(jpeg.bytes.begin(), jpeg.bytes.begin() + 200)));
+    ASSERT_TRUE(
+        VL_SaveStore::Save<std::string>("cut", "images", std::string(jpeg->begin(), jpeg->begin() + 200)));
     EXPECT_EQ(VL_SaveStore::Load<plat::Image>("cut", "images"), std::nullopt);
     EXPECT_GE(logs.lines().size(), 2u);
 

@@ -20,6 +20,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/storage/Preferences.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/net/LoopbackHttpServer.h"
@@ -59,8 +60,7 @@ fs::path writeWorld(const fs::path& dir) {
     const fs::path file = dir / "world.png";
     const auto png = plat::encodePng(img);
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()),
-               static_cast<std::streamsize>(png.bytes.size()));
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     return file;
 }
 
@@ -121,8 +121,8 @@ protected:
         o.reliefBox = kRelief;
         o.imagery = {Tier{0, 3, std::nullopt}, Tier{4, 13, o.reliefBox}};
         o.terrain = {Tier{8, 13, o.reliefBox}};
-        const Result r = generateSampleArea(o);
-        ASSERT_TRUE(r.ok()) << r.error;
+        const auto r = generateSampleArea(o);
+        ASSERT_TRUE(r.ok()) << r.error().message;
     }
     static void TearDownTestSuite() {
         server.reset();
@@ -203,7 +203,7 @@ TEST_P(TerrainSeams, NoBackgroundShowsInsideTheTerrain) {
     ASSERT_TRUE(target->readPixels(shot));
     const fs::path file =
         fs::path(VALLORA_RENDER_SHOT_DIR) / (std::string("terrain-seams-") + v.name + ".png");
-    EXPECT_TRUE(target->saveScreenshot(file));
+    EXPECT_THAT(target->saveScreenshot(file), vtest::IsOk());
     target->detach();
 
     const Holes holes = findHoles(shot);

@@ -5,6 +5,7 @@
 #include "platform/storage/Preferences.h"
 #include "platform/text/NumberText.h"
 #include "tests/support/LocaleGuards.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ TEST_F(UnitsTest, StoredChoiceIsReadOnTheNextStart) {
     U::setSystemOfMeasure(SystemOfMeasure::Metric);
     EXPECT_EQ(stored(), 1);
     // A new run: the value comes back from the preference file.
-    ASSERT_FALSE(plat::Preferences::save());
+    ASSERT_THAT(plat::Preferences::save(), vtest::IsOk());
     plat::Preferences::resetForTests();
     U::initDone = false;
     U::preferedUnitSystem = SystemOfMeasure::NotSet;

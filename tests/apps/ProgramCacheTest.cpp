@@ -63,16 +63,16 @@ ProgramRun runProgram(const std::string& host, const fs::path& data, const fs::p
     int status = 0;
     waitpid(pid, &status, 0);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (auto text = plat::readTextFile(log)) r.output = text.data;
+    if (auto text = plat::readTextFile(log)) r.output = *text;
     return r;
 }
 
 plat::Image readShot(const fs::path& file) {
     auto bytes = plat::readFile(file);
     EXPECT_TRUE(bytes) << file;
-    auto decoded = plat::decodeImage(bytes.data);
-    EXPECT_TRUE(decoded) << decoded.error;
-    return plat::toRGBA8(decoded.image);
+    auto decoded = plat::decodeImage(*bytes);
+    EXPECT_TRUE(decoded) << decoded.error().message;
+    return plat::toRGBA8(*decoded);
 }
 
 // Pixels whose colour differs by more than a few units in some channel.

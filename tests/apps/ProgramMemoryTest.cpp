@@ -8,6 +8,7 @@
 #include "platform/storage/Files.h"
 #include "tests/support/HostileImages.h"
 #include "tests/support/PeakResident.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tools/sample-area/SampleArea.h"
 
@@ -72,7 +73,7 @@ ProgramRun runProgram(const fs::path& data, const std::string& name) {
     posix_spawn_file_actions_destroy(&files);
     if (rc != 0) return r;
     r.peakResident = vtest::waitForChildPeakResident(pid, r.exitCode);
-    if (auto text = plat::readTextFile(log)) r.output = text.data;
+    if (auto text = plat::readTextFile(log)) r.output = *text;
     return r;
 }
 
@@ -89,8 +90,7 @@ fs::path writeWorld(const fs::path& dir) {
     const fs::path file = dir / "world.png";
     const auto png = plat::encodePng(img);
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()),
-               static_cast<std::streamsize>(png.bytes.size()));
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     return file;
 }
 
@@ -135,8 +135,8 @@ std::vector<std::string> loadAtCloseViews(const fs::path& data) {
 TEST(ProgramMemory, CloseViewsOfAnOfflineAreaLoadWithinAFewHundredMegabytes) {
     vtest::TempDataFolder tmp;
     const fs::path data = tmp.path() / "data";
-    const Result area = generateSampleArea(closeArea(data, tmp.path()));
-    ASSERT_TRUE(area.ok()) << area.error;
+    const auto area = generateSampleArea(closeArea(data, tmp.path()));
+    ASSERT_TRUE(area.ok()) << area.error().message;
     loadAtCloseViews(data);
 }
 
@@ -144,20 +144,21 @@ TEST(ProgramMemory, HostileImageryAtCloseViewsShowsErrorTilesWithinTheSameBound)
     vtest::TempDataFolder tmp;
     const fs::path data = tmp.path() / "data";
     const AreaOptions o = closeArea(data, tmp.path());
-    const Result area = generateSampleArea(o);
-    ASSERT_TRUE(area.ok()) << area.error;
+    const auto area = generateSampleArea(o);
+    ASSERT_TRUE(area.ok()) << area.error().message;
     // Every imagery slot holds a few kilobytes that claim a 4096- or 8192-pixel picture.
     const std::vector<vtest::ImageBytes> hostile = {
         vtest::oneBitPng(4096, 4096), vtest::oneBitPng(8192, 8192),
-        vtest::withJpegSize(plat::encodeJpeg(plat::Image(16, 16, plat::PixelFormat::RGB8)).bytes, 4096, 4096),
-        vtest::withJpegSize(plat::encodeJpeg(plat::Image(16, 16, plat::PixelFormat::RGB8)).bytes, 8192,
+        vtest::withJpegSize(plat::encodeJpeg(plat::Image(16, 16, plat::PixelFormat::RGB8)).value(), 4096,
+                            4096),
+        vtest::withJpegSize(plat::encodeJpeg(plat::Image(16, 16, plat::PixelFormat::RGB8)).value(), 8192,
                             8192)};
     std::size_t slots = 0;
     for (const auto& e : fs::recursive_directory_iterator(areaFolder(o) / o.layerId)) {
         if (!e.is_regular_file()) continue;
-        ASSERT_FALSE(plat::writeFileAtomic(e.path(), hostile[slots++ % hostile.size()]).has_value());
+        ASSERT_THAT(plat::writeFileAtomic(e.path(), hostile[slots++ % hostile.size()]), vtest::IsOk());
     }
-    EXPECT_EQ(slots, static_cast<std::size_t>(area.imageryTiles));
+    EXPECT_EQ(slots, static_cast<std::size_t>(area->imageryTiles));
 
     for (const std::string& log : loadAtCloseViews(data))
         EXPECT_NE(log.find("Cannot decode"), std::string::npos) << "the hostile tiles were tried";

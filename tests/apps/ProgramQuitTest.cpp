@@ -75,7 +75,7 @@ Ended wait(const Child& c) {
         e.exited = WIFEXITED(status);
         e.code = e.exited ? WEXITSTATUS(status) : WTERMSIG(status);
     }
-    if (auto text = plat::readTextFile(c.log)) e.output = text.data;
+    if (auto text = plat::readTextFile(c.log)) e.output = *text;
     return e;
 }
 
@@ -90,7 +90,7 @@ TEST(ProgramQuit, InTheMiddleOfADownloadStormItExitsCleanlyWithThePreferencesOnD
         const fs::path data = tmp.path() / "data";
         // The last view stored by an earlier run: low over the mountains, where terrain is fetched too.
         fs::create_directories(data);
-        ASSERT_FALSE(plat::writeFileAtomic(data / "prefs.json", kLowView));
+        ASSERT_TRUE(plat::writeFileAtomic(data / "prefs.json", kLowView).ok());
         vtest::LoopbackTileServer tiles;
         tiles.setLatency(200ms); // answers trickle in: downloads, decodes and cache writes overlap
 
@@ -118,12 +118,12 @@ TEST(ProgramQuit, InTheMiddleOfADownloadStormItExitsCleanlyWithThePreferencesOnD
             EXPECT_EQ(ended.output.find(fault), std::string::npos) << name << "\n" << ended.output;
 
         auto text = plat::readTextFile(data / "prefs.json");
-        ASSERT_TRUE(text) << name << ": " << text.error << "\n" << ended.output;
-        const nlohmann::json prefs = nlohmann::json::parse(text.data, nullptr, false);
-        ASSERT_TRUE(prefs.is_object()) << text.data;
+        ASSERT_TRUE(text) << name << ": " << text.error().message << "\n" << ended.output;
+        const nlohmann::json prefs = nlohmann::json::parse(*text, nullptr, false);
+        ASSERT_TRUE(prefs.is_object()) << *text;
         // Written at the quit: the layer the run used, which the earlier run had not stored.
-        EXPECT_TRUE(prefs.contains("lastUsedProvider")) << name << ": " << text.data;
-        ASSERT_TRUE(prefs.contains("LastLat")) << name << ": " << text.data;
+        EXPECT_TRUE(prefs.contains("lastUsedProvider")) << name << ": " << *text;
+        ASSERT_TRUE(prefs.contains("LastLat")) << name << ": " << *text;
         EXPECT_NEAR(std::stof(prefs["LastLat"].value("float", "0")), 45.92f, 0.01f) << name;
     }
 }

@@ -49,8 +49,7 @@ fs::path writeWorld(const fs::path& dir) {
     const fs::path file = dir / "world.png";
     const auto png = plat::encodePng(img);
     std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.bytes.data()),
-               static_cast<std::streamsize>(png.bytes.size()));
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     return file;
 }
 
@@ -66,20 +65,20 @@ AreaOptions smallArea(const fs::path& data) {
 plat::Image readTile(const fs::path& file) {
     auto bytes = plat::readFile(file);
     EXPECT_TRUE(bytes) << file;
-    auto decoded = plat::decodeImage(bytes.data);
-    EXPECT_TRUE(decoded) << decoded.error;
-    return plat::toRGBA8(decoded.image);
+    auto decoded = plat::decodeImage(*bytes);
+    EXPECT_TRUE(decoded) << decoded.error().message;
+    return plat::toRGBA8(*decoded);
 }
 
 TEST(SampleArea, WritesTheOfflineLayoutTheGlobeLooksUp) {
     vtest::TempDataFolder data;
     const AreaOptions o = smallArea(data.path());
-    const Result r = generateSampleArea(o);
-    ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.imageryTiles, 1 + 4 + 16 + static_cast<int>(tilesCovering(o.reliefBox, 9).size()));
+    const auto r = generateSampleArea(o);
+    ASSERT_TRUE(r.ok()) << r.error().message;
+    EXPECT_EQ(r->imageryTiles, 1 + 4 + 16 + static_cast<int>(tilesCovering(o.reliefBox, 9).size()));
     EXPECT_EQ(areaFolder(o).filename(), "Sample area (generated)");
     EXPECT_TRUE(fs::is_regular_file(areaFolder(o) / "satellite" / "2" / "3" / "1.png"));
-    EXPECT_TRUE(generateSampleArea(o).skipped) << "an existing area is kept";
+    EXPECT_TRUE(generateSampleArea(o)->skipped) << "an existing area is kept";
     for (const auto& e : fs::directory_iterator(data.path()))
         EXPECT_FALSE(e.path().filename().string().starts_with(".sample-area"))
             << "no half-written folder stays";
@@ -132,23 +131,22 @@ TEST(SampleArea, TerrainTilesAreFloatGridsThatShareTheirEdges) {
         auto bytes = plat::readFile(areaFolder(o) / "terrain" / "10" / std::to_string(t.x) /
                                     (std::to_string(t.y) + ".tif"));
         ASSERT_TRUE(bytes);
-        auto grid = plat::decodeTiffFloat(bytes.data);
-        ASSERT_TRUE(grid) << grid.error;
-        ASSERT_EQ(grid.image.width, 65);
-        ASSERT_EQ(grid.image.height, 65);
+        auto grid = plat::decodeTiffFloat(*bytes);
+        ASSERT_TRUE(grid) << grid.error().message;
+        ASSERT_EQ(grid->width, 65);
+        ASSERT_EQ(grid->height, 65);
         for (int r = 0; r < 65; ++r)
             for (int c = 0; c < 65; ++c)
-                highest = std::max(highest, grid.image.floatAt(c, r));
+                highest = std::max(highest, grid->floatAt(c, r));
         // The east neighbour's west column is this tile's east column.
         const GoogleTile east(t.x + 1, t.y, t.z);
         auto eastBytes = plat::readFile(areaFolder(o) / "terrain" / "10" / std::to_string(east.x) /
                                         (std::to_string(east.y) + ".tif"));
         if (!eastBytes) continue;
-        auto eastGrid = plat::decodeTiffFloat(eastBytes.data);
+        auto eastGrid = plat::decodeTiffFloat(*eastBytes);
         ASSERT_TRUE(eastGrid);
         for (int r = 0; r < 65; ++r)
-            ASSERT_EQ(grid.image.floatAt(64, r), eastGrid.image.floatAt(0, r))
-                << t.ToString() << " row " << r;
+            ASSERT_EQ(grid->floatAt(64, r), eastGrid->floatAt(0, r)) << t.ToString() << " row " << r;
         ++pairs;
     }
     EXPECT_GT(pairs, 0);

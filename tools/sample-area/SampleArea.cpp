@@ -124,16 +124,13 @@ void reliefColour(double h, double slope, double rgb[3]) {
         c = c + (246 - c) * snow;
 }
 
-bool writeFile(const fs::path& file, std::span<const std::uint8_t> bytes, std::string& error) {
+plat::Status writeFile(const fs::path& file, std::span<const std::uint8_t> bytes) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
+    if (!out) return plat::fail("cannot write " + file.string(), file.string());
+    return {};
 }
 
 fs::path tilePath(const fs::path& root, const std::string& folder, const GoogleTile& t,
@@ -150,28 +147,28 @@ std::vector<GoogleTile> tilesOf(const std::vector<Tier>& tiers) {
     return out;
 }
 
-// Runs job(i) for i in 0..count-1 on a few threads; the first error wins.
+// Runs job(i) for i in 0..count-1 on a few threads; the first failure wins.
 template <typename Job>
-std::string forEachParallel(std::size_t count, Job job) {
+plat::Status forEachParallel(std::size_t count, Job job) {
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
-    std::string firstError;
+    plat::Status first;
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
     std::vector<std::thread> pool;
     for (unsigned k = 0; k < threads; ++k)
         pool.emplace_back([&] {
             for (std::size_t i = next++; i < count; i = next++) {
-                std::string error = job(i);
-                if (!error.empty()) {
+                plat::Status done = job(i);
+                if (!done) {
                     std::lock_guard lock(mutex);
-                    if (firstError.empty()) firstError = std::move(error);
+                    if (first) first = std::move(done);
                     next = count;
                 }
             }
         });
     for (auto& t : pool)
         t.join();
-    return firstError;
+    return first;
 }
 
 // ---- an in-memory TIFF writer
@@ -291,18 +288,13 @@ std::vector<float> terrainSamples(const GoogleTile& tile, int n, const GeoBox& r
     return out;
 }
 
-std::vector<std::uint8_t> encodeFloatTiff(const std::vector<float>& samples, int n, std::string& error) {
-    if (n < 1 || samples.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n)) {
-        error = "wrong sample count";
-        return {};
-    }
+plat::Result<std::vector<std::uint8_t>> encodeFloatTiff(const std::vector<float>& samples, int n) {
+    if (n < 1 || samples.size() != static_cast<std::size_t>(n) * static_cast<std::size_t>(n))
+        return plat::fail("wrong sample count");
     MemoryFile out;
     TIFF* tif = TIFFClientOpen("in-memory", "wl", &out, memRead, memWrite, memSeek, memClose, memSize, memMap,
                                memUnmap);
-    if (!tif) {
-        error = "the TIFF writer did not open";
-        return {};
-    }
+    if (!tif) return plat::fail("the TIFF writer did not open");
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(n));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(n));
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
@@ -318,8 +310,7 @@ std::vector<std::uint8_t> encodeFloatTiff(const std::vector<float>& samples, int
                     row.size() * sizeof(float));
         if (TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(r), 0) < 0) {
             TIFFClose(tif);
-            error = "a TIFF scanline was not written";
-            return {};
+            return plat::fail("a TIFF scanline was not written");
         }
     }
     TIFFClose(tif);
@@ -403,82 +394,71 @@ plat::Image imageryTile(const plat::Image& world, const GoogleTile& tile, int si
     return out;
 }
 
-Result generateSampleArea(const AreaOptions& options, bool replace) {
-    Result result;
+plat::Result<AreaSummary> generateSampleArea(const AreaOptions& options, bool replace) {
+    AreaSummary summary;
     const fs::path target = areaFolder(options);
     std::error_code ec;
     if (fs::exists(target, ec) && !replace) {
-        result.skipped = true;
-        return result;
+        summary.skipped = true;
+        return summary;
     }
     std::vector<std::uint8_t> worldBytes;
     {
         std::ifstream in(options.worldImage, std::ios::binary);
         if (!in) {
-            result.error = "cannot read the world picture " + options.worldImage.string() +
-                           " (Debian package xplanet-images)";
-            return result;
+            return plat::fail("cannot read the world picture " + options.worldImage.string() +
+                                  " (Debian package xplanet-images)",
+                              options.worldImage.string());
         }
         worldBytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     plat::DecodeOptions decodeOptions;
     const std::string worldName = options.worldImage.string();
     decodeOptions.source = worldName;
-    plat::DecodeResult decoded = plat::decodeImage(worldBytes, decodeOptions);
-    if (!decoded) {
-        result.error = decoded.error;
-        return result;
-    }
-    const plat::Image world = plat::toRGBA8(decoded.image);
+    auto decoded = plat::decodeImage(worldBytes, decodeOptions);
+    if (!decoded) return std::move(decoded).failure();
+    const plat::Image world = plat::toRGBA8(*decoded);
 
     // Written beside "downloaded", then moved in whole.
     const fs::path partial = options.dataFolder / fmt::format(".sample-area-{}", ::getpid());
     fs::remove_all(partial, ec);
     fs::create_directories(partial, ec);
-    if (ec) {
-        result.error = "cannot create " + partial.string() + ": " + ec.message();
-        return result;
-    }
+    if (ec) return plat::fail("cannot create " + partial.string() + ": " + ec.message(), partial.string());
 
     const std::vector<GoogleTile> imageryTiles = tilesOf(options.imagery);
-    std::string error = forEachParallel(imageryTiles.size(), [&](std::size_t i) -> std::string {
+    plat::Status written = forEachParallel(imageryTiles.size(), [&](std::size_t i) -> plat::Status {
         const GoogleTile& t = imageryTiles[i];
         const plat::Image img = imageryTile(world, t, options.imageSize, options.reliefBox);
-        plat::EncodeResult encoded = options.layerExtension == "png"
-                                         ? plat::encodePng(img)
-                                         : plat::encodeJpeg(img, options.jpegQuality);
-        if (!encoded) return encoded.error;
-        std::string e;
-        writeFile(tilePath(partial, options.layerId, t, options.layerExtension), encoded.bytes, e);
-        return e;
+        auto encoded = options.layerExtension == "png" ? plat::encodePng(img)
+                                                       : plat::encodeJpeg(img, options.jpegQuality);
+        if (!encoded) return std::move(encoded).failure();
+        return writeFile(tilePath(partial, options.layerId, t, options.layerExtension), *encoded);
     });
     const std::vector<GoogleTile> terrainTiles = tilesOf(options.terrain);
-    if (error.empty())
-        error = forEachParallel(terrainTiles.size(), [&](std::size_t i) -> std::string {
+    if (written)
+        written = forEachParallel(terrainTiles.size(), [&](std::size_t i) -> plat::Status {
             const GoogleTile& t = terrainTiles[i];
-            std::string e;
-            const std::vector<std::uint8_t> tiff = encodeFloatTiff(
-                terrainSamples(t, options.terrainSize, options.reliefBox), options.terrainSize, e);
-            if (!e.empty()) return e;
-            writeFile(tilePath(partial, "terrain", t, "tif"), tiff, e);
-            return e;
+            auto tiff = encodeFloatTiff(terrainSamples(t, options.terrainSize, options.reliefBox),
+                                        options.terrainSize);
+            if (!tiff) return std::move(tiff).failure();
+            return writeFile(tilePath(partial, "terrain", t, "tif"), *tiff);
         });
-    if (!error.empty()) {
+    if (!written) {
         fs::remove_all(partial, ec);
-        result.error = error;
-        return result;
+        return written.failure();
     }
     fs::create_directories(target.parent_path(), ec);
     if (replace) fs::remove_all(target, ec);
     fs::rename(partial, target, ec);
     if (ec) {
-        result.error = "cannot move the area into " + target.string() + ": " + ec.message();
+        plat::Error failed =
+            plat::fail("cannot move the area into " + target.string() + ": " + ec.message(), target.string());
         fs::remove_all(partial, ec);
-        return result;
+        return failed;
     }
-    result.imageryTiles = static_cast<int>(imageryTiles.size());
-    result.terrainTiles = static_cast<int>(terrainTiles.size());
-    return result;
+    summary.imageryTiles = static_cast<int>(imageryTiles.size());
+    summary.terrainTiles = static_cast<int>(terrainTiles.size());
+    return summary;
 }
 
 } // namespace vallora::sample

@@ -7,6 +7,7 @@
 //   <data>/downloaded/<area>/terrain/<z>/<x>/<y>.tif     terrain
 // The relief is synthetic (smooth mountains about a real massif's place), clearly not real data.
 #include "engine/tiles/GoogleTile.h"
+#include "platform/core/Result.h"
 #include "platform/image/Image.h"
 
 #include <cstdint>
@@ -49,17 +50,16 @@ struct AreaOptions {
 // 10..13 for imagery; terrain at zooms 8..13 over the relief box.
 AreaOptions defaultOptions(const std::filesystem::path& dataFolder);
 
-struct Result {
-    std::string error; // empty on success
+// What a run wrote.
+struct AreaSummary {
     int imageryTiles = 0;
     int terrainTiles = 0;
     bool skipped = false; // the area was there already
-    bool ok() const { return error.empty(); }
 };
 
 // Writes the area unless it exists (or, with `replace`, writes it anew). The files are written in a
 // folder beside "downloaded" and moved into place at the end, so the area is complete or absent.
-Result generateSampleArea(const AreaOptions& options, bool replace = false);
+plat::Result<AreaSummary> generateSampleArea(const AreaOptions& options, bool replace = false);
 
 std::filesystem::path areaFolder(const AreaOptions& options);
 
@@ -72,8 +72,8 @@ std::vector<GoogleTile> tilesCovering(const GeoBox& box, int z);
 // Terrain samples of a tile, row 0 at the north edge, rows and columns evenly spaced in degrees
 // and including the edges, so neighbouring tiles share their edge samples exactly.
 std::vector<float> terrainSamples(const GoogleTile& tile, int n, const GeoBox& reliefBox);
-// A single-band 32-bit float TIFF (deflate) of n x n samples; empty with `error` set on failure.
-std::vector<std::uint8_t> encodeFloatTiff(const std::vector<float>& samples, int n, std::string& error);
+// A single-band 32-bit float TIFF (deflate) of n x n samples.
+plat::Result<std::vector<std::uint8_t>> encodeFloatTiff(const std::vector<float>& samples, int n);
 // The imagery tile cut from the world picture (plate carrée, 180 W at the left edge, 90 N at the
 // top), shaded by the relief inside the relief box.
 plat::Image imageryTile(const plat::Image& world, const GoogleTile& tile, int size, const GeoBox& reliefBox);

@@ -28,15 +28,15 @@ int main(int argc, char** argv) {
     if (dataDir.empty()) dataDir = plat::dataFolder();
     vallora::sample::AreaOptions options = vallora::sample::defaultOptions(dataDir);
     if (!worldImage.empty()) options.worldImage = worldImage;
-    const vallora::sample::Result r = vallora::sample::generateSampleArea(options, replace);
+    const auto r = vallora::sample::generateSampleArea(options, replace);
     if (!r.ok()) {
-        std::fprintf(stderr, "vallora-sample-area: %s\n", r.error.c_str());
+        std::fprintf(stderr, "vallora-sample-area: %s\n", r.error().message.c_str());
         return 1;
     }
-    if (r.skipped)
+    if (r->skipped)
         std::printf("Sample area already present: %s\n", vallora::sample::areaFolder(options).c_str());
     else
         std::printf("Sample area written: %s (%d imagery tiles, %d terrain tiles)\n",
-                    vallora::sample::areaFolder(options).c_str(), r.imageryTiles, r.terrainTiles);
+                    vallora::sample::areaFolder(options).c_str(), r->imageryTiles, r->terrainTiles);
     return 0;
 }

@@ -32,18 +32,21 @@ std::vector<std::uint8_t> webp(const plat::Image& img) {
 void decode(benchmark::State& state, const std::vector<std::uint8_t>& bytes) {
     for (auto _ : state) {
         auto r = plat::decodeImage(bytes);
-        benchmark::DoNotOptimize(r.image.pixels.data());
-        if (!r.ok()) state.SkipWithError(r.error.c_str());
+        if (!r.ok()) {
+            state.SkipWithError(r.error().message.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r->pixels.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 256 * 256 * 4);
 }
 
 void BM_DecodeJpeg256(benchmark::State& state) {
-    static const auto bytes = plat::encodeJpeg(tilePicture(), 85).bytes;
+    static const auto bytes = plat::encodeJpeg(tilePicture(), 85).value();
     decode(state, bytes);
 }
 void BM_DecodePng256(benchmark::State& state) {
-    static const auto bytes = plat::encodePng(tilePicture()).bytes;
+    static const auto bytes = plat::encodePng(tilePicture()).value();
     decode(state, bytes);
 }
 void BM_DecodeWebp256(benchmark::State& state) {

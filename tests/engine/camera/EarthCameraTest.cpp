@@ -19,6 +19,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/engine/CameraScene.h"
@@ -168,7 +169,7 @@ TEST_F(Camera, NonFiniteTextInThePreferencesFileGivesTheDefaultViewAndIsNotSaved
         const std::string doc = std::string(R"({"LastLat": {"float": ")") + text +
                                 R"("}, "LastLng": {"float": "6.5"}, "LastZoom": {"float": ")" + text +
                                 R"("}})";
-        ASSERT_EQ(plat::writeFileAtomic(folder.path() / "prefs.json", doc), std::nullopt);
+        ASSERT_THAT(plat::writeFileAtomic(folder.path() / "prefs.json", doc), vtest::IsOk());
         plat::Preferences::resetForTests();
         vtest::SceneHarness run;
         CameraScene s(run);
@@ -176,7 +177,7 @@ TEST_F(Camera, NonFiniteTextInThePreferencesFileGivesTheDefaultViewAndIsNotSaved
         EXPECT_DOUBLE_EQ(s.earth->currentAngleY, 46.0);
         EXPECT_DOUBLE_EQ(s.earth->currentAngleX, 2.5);
         EXPECT_FLOAT_EQ(s.earth->getZoom(), 5500000.f);
-        ASSERT_EQ(plat::Preferences::save(), std::nullopt);
+        ASSERT_THAT(plat::Preferences::save(), vtest::IsOk());
         plat::Preferences::resetForTests();
         EXPECT_FLOAT_EQ(plat::Preferences::getFloat("LastZoom"), 5500000.f);
         EXPECT_TRUE(std::isfinite(plat::Preferences::getFloat("LastLat")));

@@ -69,7 +69,7 @@ TEST_F(LocationTest, ListTextAndItsRoundTrip) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '{'), 3);
     const json doc = json::parse(text);
     auto back = VL_Location::CreateLocationListFromJSON(doc);
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().message;
     ASSERT_EQ(back->size(), list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const VL_Location& a = *list[i];
@@ -98,7 +98,7 @@ TEST_F(LocationTest, NonFiniteNumbersKeepTheDocumentValid) {
     const json doc = json::parse(text, nullptr, false);
     ASSERT_FALSE(doc.is_discarded());
     auto back = VL_Location::CreateLocationListFromJSON(doc);
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << back.error().message;
     ASSERT_EQ(back->size(), 3u);
     EXPECT_EQ((*back)[1]->lat, 45.f);
     EXPECT_TRUE(std::isnan((*back)[1]->altitude));
@@ -127,9 +127,9 @@ TEST_F(LocationTest, RecordingFileLines) {
     };
     for (const auto& c : table) {
         auto r = VL_Location::CreateFromString(c.line);
-        EXPECT_EQ(r.ok(), c.ok) << "'" << c.line << "': " << r.error();
+        EXPECT_EQ(r.ok(), c.ok) << "'" << c.line << "': " << r.error().message;
         if (!c.ok) {
-            EXPECT_FALSE(r.error().empty()) << c.line;
+            EXPECT_FALSE(r.error().message.empty()) << c.line;
             continue;
         }
         if (!r) continue;
@@ -143,10 +143,10 @@ TEST_F(LocationTest, RecordingFileLines) {
         EXPECT_EQ(l.dateTime.toUniversalTime().toIsoString(), "2021-07-03T09:05:07.0000000Z");
     }
     auto short6 = VL_Location::CreateFromString("45.5,6.25,1000,90,3,5");
-    EXPECT_NE(short6.error().find("6 pieces"), std::string::npos) << short6.error();
+    EXPECT_NE(short6.error().message.find("6 pieces"), std::string::npos) << short6.error().message;
     // The en-US default date text is read too.
     auto us = VL_Location::CreateFromString("1,2,3,4,5,6,7/3/2021 9:05:07 AM");
-    ASSERT_TRUE(us) << us.error();
+    ASSERT_TRUE(us) << us.error().message;
     EXPECT_EQ((*us)->dateTime.toIsoString(), "2021-07-03T09:05:07.0000000");
 }
 
@@ -154,7 +154,7 @@ TEST_F(LocationTest, DeviceJsonObject) {
     auto r = VL_Location::CreateFromJSON(
         R"({"lat":45.5,"lng":6.25,"altitude":1000.5,"bearing":90,"vertical_accuracy":3,)"
         R"("horizontal_accuracy":5,"dateTime":"2021-07-03T09:05:07.250Z","speed":12})");
-    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r) << r.error().message;
     const VL_Location& l = **r;
     EXPECT_EQ(l.lat, 45.5f);
     EXPECT_EQ(l.lng, 6.25f);
@@ -165,7 +165,7 @@ TEST_F(LocationTest, DeviceJsonObject) {
     EXPECT_EQ(l.dateTime.toUniversalTime().toIsoString(), "2021-07-03T09:05:07.2500000Z");
 
     auto partial = VL_Location::CreateFromJSON(R"({"lat":"45.5","dateTime":"7/3/2021 9:05:07 AM"})");
-    ASSERT_TRUE(partial) << partial.error();
+    ASSERT_TRUE(partial) << partial.error().message;
     EXPECT_EQ((*partial)->lat, 45.5f);
     EXPECT_EQ((*partial)->lng, 0.f);
     EXPECT_EQ((*partial)->bearing, 0.f);
@@ -176,14 +176,14 @@ TEST_F(LocationTest, DeviceJsonObject) {
           R"({"lat":1,"dateTime":12})", R"({"lat":1)"}) {
         auto b = VL_Location::CreateFromJSON(bad);
         EXPECT_FALSE(b) << bad;
-        EXPECT_FALSE(b.error().empty());
+        EXPECT_FALSE(b.error().message.empty());
     }
 }
 
 TEST_F(LocationTest, PositionArrays) {
     auto r = VL_Location::CreateLocationListFromJSONNode(
         json::parse("[[6.25,45.5,1000,0],[7,46,2000,86400.5],[8]]"));
-    ASSERT_TRUE(r) << r.error();
+    ASSERT_TRUE(r) << r.error().message;
     ASSERT_EQ(r->size(), 3u);
     const VL_Location& a = *(*r)[0];
     EXPECT_EQ(a.lat, 45.5f);
@@ -227,7 +227,7 @@ TEST_F(LocationTest, TextFormsEqualityAndLink) {
     // A stored "lat": null reads as NaN, whose text is "-" (here just before the longitude's).
     auto unknown =
         VL_Location::CreateFromJSON(R"({"lat":null,"lng":-1e30,"dateTime":"2021-07-03T09:05:07Z"})");
-    ASSERT_TRUE(unknown) << unknown.error();
+    ASSERT_TRUE(unknown) << unknown.error().message;
     EXPECT_EQ((*unknown)->getGoogleMapsLink(),
               "https://maps.example.org/maps/place/-1000000015047466219876688855040\u00B00'0'' W"
               "/@NaN,-1E+30,20z");

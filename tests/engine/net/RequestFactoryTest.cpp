@@ -207,7 +207,7 @@ TEST(ByteArrayToImageServiceTest, DecodesPngJpegAndWebp) {
         WebPEncodeLosslessRGBA(src.pixels.data(), src.width, src.height, src.width * 4, &webpOut);
     std::vector<std::uint8_t> webp(webpOut, webpOut + webpSize);
     WebPFree(webpOut);
-    for (const auto& bytes : {png.bytes, jpeg.bytes, webp}) {
+    for (const auto& bytes : {*png, *jpeg, webp}) {
         auto t = s->byteData2Texture2D(128, bytes);
         ASSERT_TRUE(t);
         EXPECT_EQ(t->width(), 12) << "the picture's own size";

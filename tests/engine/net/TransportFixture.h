@@ -90,7 +90,7 @@ struct TransportFixture : ::testing::Test {
                 p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
             }
         auto enc = plat::encodePng(img);
-        return std::string(enc.bytes.begin(), enc.bytes.end());
+        return std::string(enc->begin(), enc->end());
     }
     static std::string text(const std::optional<http::Bytes>& b) {
         return b ? std::string(b->begin(), b->end()) : "<none>";

@@ -72,7 +72,7 @@ struct TransportLoopbackTest : ::testing::Test {
         for (auto& b : img.pixels)
             b = 0x80;
         auto enc = plat::encodePng(img);
-        return std::string(enc.bytes.begin(), enc.bytes.end());
+        return std::string(enc->begin(), enc->end());
     }
 };
 
@@ -244,7 +244,13 @@ TEST_F(TransportLoopbackTest, FailuresAreAnsweredAndLoggedWithSecretsHidden) {
     EXPECT_EQ(byPath("/reset").StatusCode(), 0);
     EXPECT_EQ(byPath("missing.png?key").StatusCode(), 404);
     EXPECT_EQ(byPath("missing.png?key").DataAsText(), "no tile");
-    EXPECT_EQ(server.requestCount(), 2u) << "the request with the bad header never reached the server";
+    // libcurl may send the reset request a second time on a fresh connection, so count by path.
+    std::size_t missingSeen = 0;
+    for (const auto& r : server.requests()) {
+        EXPECT_FALSE(r.hasHeader("email")) << "the request with the bad header never reached the server";
+        if (r.path == "/tiles/missing.png") ++missingSeen;
+    }
+    EXPECT_EQ(missingSeen, 1u) << "the request with the bad header never reached the server";
 
     const std::string logs = VL_LogService::Instance()->getLogs();
     EXPECT_EQ(logs.find("SECRET"), std::string::npos) << logs;

@@ -96,7 +96,7 @@ TEST_F(ProviderUrls, EveryProviderBuildsItsTileAndTemplateUrlsByteForByte) {
 
     const std::vector<UrlCase> cases = {
         {"GeoTiff tile", [&] { return geo->getTileDataUrl(kTile); }, "https://terrain.test/tiles/4/3/5.tif"},
-        {"GeoTiff template", [&] { return geo->getLeafletStyleUrl().value; },
+        {"GeoTiff template", [&] { return geo->getLeafletStyleUrl().value(); },
          "https://terrain.test/tiles/{Z}/{X}/{Y}.tif"},
         {"GeoTiff without extension", [&] { return geoBare->getTileDataUrl(kTile); }, "S/4/3/5"},
         {"TMS GeoTiff tile (row from the south)", [&] { return tms->getTileDataUrl(kTile); }, "S/4/3/10.tif"},
@@ -112,27 +112,27 @@ TEST_F(ProviderUrls, EveryProviderBuildsItsTileAndTemplateUrlsByteForByte) {
          "https://aerial-rest.test/REST/v1/Imagery/Metadata/Aerial?key=AERIALKEY"},
         {"Sqlite", [&] { return sqlite->getTileDataUrl(kTile); }, "sqlite"},
         {"Cycle map tile", [&] { return osm->getTileDataUrl(kTile); }, "http://cycle.test/cycle/4/3/5.png"},
-        {"Cycle map template", [&] { return osm->getLeafletStyleUrl().value; },
+        {"Cycle map template", [&] { return osm->getLeafletStyleUrl().value(); },
          "http://cycle.test/cycle/{Z}/{X}/{Y}.png"},
         {"Map ids tile", [&] { return mapbox->getTileDataUrl(kTile); },
          "https://maptiles.test/v4/mapbox.satellite/4/3/5.jpg?access_token=TOKEN1"},
-        {"Map ids template", [&] { return mapbox->getLeafletStyleUrl().value; },
+        {"Map ids template", [&] { return mapbox->getLeafletStyleUrl().value(); },
          "https://maptiles.test/v4/mapbox.satellite/{Z}/{X}/{Y}.jpg?access_token=TOKEN1"},
         {"Custom style, default base", [&] { return custom->getTileDataUrl(kTile); },
          "https://maptiles.test/v4//4/3/5?access_token=TOKEN1"},
         {"Custom style tile", [&] { return customStyle->getTileDataUrl(kTile); },
          "https://maptiles.test/styles/v1/acct/abc/tiles/4/3/5?access_token=TOKEN1"},
-        {"Custom style template", [&] { return customStyle->getLeafletStyleUrl().value; },
+        {"Custom style template", [&] { return customStyle->getLeafletStyleUrl().value(); },
          "https://maptiles.test/styles/v1/acct/abc/tiles/{Z}/{X}/{Y}?access_token=TOKEN1"},
         {"Style tiles", [&] { return v2->getTileDataUrl(kTile); },
          "https://maptiles.test:443/styles/v1/acct/style25/tiles/256/4/3/5?events=true&access_token=TOKEN2"},
-        {"Style template", [&] { return v2->getLeafletStyleUrl().value; },
+        {"Style template", [&] { return v2->getLeafletStyleUrl().value(); },
          "https://maptiles.test:443/styles/v1/acct/style25/tiles/256/{Z}/{X}/"
          "{Y}?events=true&access_token=TOKEN2"},
         {"French WMTS tile", [&] { return ign->getTileDataUrl(kTile); },
          ignQuery + "&tilematrix=4&tilecol=3&tilerow=5&layer=GEOGRAPHICALGRIDSYSTEMS.MAPS&format=image/"
                     "jpeg&style=normal"},
-        {"French WMTS template", [&] { return ign->getLeafletStyleUrl().value; },
+        {"French WMTS template", [&] { return ign->getLeafletStyleUrl().value(); },
          ignQuery + "&tilematrix={Z}&tilecol={X}&tilerow={Y}&layer=GEOGRAPHICALGRIDSYSTEMS.MAPS"
                     "&format=image/jpeg&style=normal"},
         {"French WMTS orthophotos", [&] { return ignSat->getTileDataUrl(kTile); },
@@ -140,16 +140,16 @@ TEST_F(ProviderUrls, EveryProviderBuildsItsTileAndTemplateUrlsByteForByte) {
                     "jpeg&style=normal"},
         {"Spanish WMTS tile", [&] { return ignes->getTileDataUrl(kTile); },
          "http://wmts-es.test/wmts/mapa-raster?layer=MTN" + esQuery + "4&TileCol=3&TileRow=5"},
-        {"Spanish WMTS template", [&] { return ignes->getLeafletStyleUrl().value; },
+        {"Spanish WMTS template", [&] { return ignes->getLeafletStyleUrl().value(); },
          "http://wmts-es.test/wmts/mapa-raster?layer=MTN" + esQuery + "{Z}&TileCol={X}&TileRow={Y}"},
         {"Spanish WMTS orthophotos", [&] { return ignesSat->getTileDataUrl(kTile); },
          "http://wmts-es.test/wmts/pnoa-ma?layer=OI.OrthoimageCoverage" + esQuery + "4&TileCol=3&TileRow=5"},
-        {"Spanish WMTS orthophotos template", [&] { return ignesSat->getLeafletStyleUrl().value; },
+        {"Spanish WMTS orthophotos template", [&] { return ignesSat->getLeafletStyleUrl().value(); },
          "http://wmts-es.test/wmts/pnoa-ma?layer=OI.OrthoimageCoverage" + esQuery +
              "{Z}&TileCol={X}&TileRow={Y}"},
         {"US topo (row before column)", [&] { return usgs[0]->getTileDataUrl(kTile); },
          usgsHost + "USGSTopo/MapServer/WMTS/tile/1.0.0/USGSTopo/default/GoogleMapsCompatible/4/5/3.png"},
-        {"US topo template", [&] { return usgs[0]->getLeafletStyleUrl().value; },
+        {"US topo template", [&] { return usgs[0]->getLeafletStyleUrl().value(); },
          usgsHost +
              "USGSTopo/MapServer/WMTS/tile/1.0.0/USGSTopo/default/GoogleMapsCompatible/{Z}/{Y}/{X}.png"},
         {"US imagery topo", [&] { return usgs[1]->getTileDataUrl(kTile); },
@@ -173,22 +173,21 @@ TEST_F(ProviderUrls, EveryProviderBuildsItsTileAndTemplateUrlsByteForByte) {
     for (const auto& c : cases)
         EXPECT_EQ(c.url(), c.expected) << c.name;
 
-    SourceText sentinelTemplate = sentinel->getLeafletStyleUrl();
+    auto sentinelTemplate = sentinel->getLeafletStyleUrl();
     EXPECT_TRUE(sentinelTemplate.ok());
-    EXPECT_EQ(sentinelTemplate.value, "");
+    EXPECT_EQ(*sentinelTemplate, "");
 }
 
 TEST_F(ProviderUrls, SourcesWithoutATemplateAnswerAnErrorValue) {
     TileDataProvider* none[] = {make<TMSGeoTiffElevationProvider>(), make<BingElevationOnlyProvider>(),
                                 make<GeoTiffSqliteProvider>()};
     for (TileDataProvider* p : none) {
-        SourceText t = p->getLeafletStyleUrl();
+        auto t = p->getLeafletStyleUrl();
         EXPECT_FALSE(t.ok());
-        EXPECT_EQ(t.value, "");
-        EXPECT_NE(t.error.find("no URL template"), std::string::npos) << t.error;
-        SourceText json = p->toJsonString();
+        EXPECT_NE(t.error().message.find("no URL template"), std::string::npos) << t.error().message;
+        auto json = p->toJsonString();
         EXPECT_FALSE(json.ok()); // a download order cannot describe the source
-        EXPECT_EQ(json.error, t.error);
+        EXPECT_EQ(json.error(), t.error());
     }
 }
 
@@ -206,7 +205,7 @@ TEST_F(ProviderUrls, LayersChosenByZoomStyleAndMapId) {
     EXPECT_EQ(layerOf(scan->getTileDataUrl(GoogleTile(265, 180, 9))), "GEOGRAPHICALGRIDSYSTEMS.MAPS");
     EXPECT_EQ(layerOf(scan->getTileDataUrl(GoogleTile(530, 360, 10))),
               "GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR");
-    EXPECT_NE(scan->getLeafletStyleUrl().value.find("&layer=GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR&"),
+    EXPECT_NE(scan->getLeafletStyleUrl().value().find("&layer=GEOGRAPHICALGRIDSYSTEMS.MAPS.SCAN25TOUR&"),
               std::string::npos);
 
     EXPECT_EQ(other->mapidString, "mapbox.streets");
@@ -319,7 +318,7 @@ TEST_F(ProviderUrls, SatelliteDatesAreSetWhenTheProviderStarts) {
 struct FixedTemplate : ImageryProvider {
     std::string text;
     std::string getTileDataUrl(const GoogleTile&) override { return {}; }
-    SourceText getLeafletStyleUrl() override { return SourceText::of(text); }
+    plat::Result<std::string> getLeafletStyleUrl() override { return text; }
 };
 
 TEST_F(ProviderUrls, DownloadDescriptionOfASource) {
@@ -328,22 +327,22 @@ TEST_F(ProviderUrls, DownloadDescriptionOfASource) {
     p->providerID = "3";
     p->fileExtension = "jpg";
     p->maxZoom = 17;
-    SourceText json = p->toJsonString();
+    auto json = p->toJsonString();
     ASSERT_TRUE(json.ok());
-    EXPECT_EQ(json.value, R"({"url":"T","providerID":"3","fileExtension":"jpg","maxZoom":17})");
-    EXPECT_EQ(json.value.size(), 63u);
+    EXPECT_EQ(*json, R"({"url":"T","providerID":"3","fileExtension":"jpg","maxZoom":17})");
+    EXPECT_EQ(json->size(), 63u);
 
     auto* osm = make<OSMImageryProvider>();
     osm->providerID = "osm";
     osm->fileExtension = "png";
     EXPECT_EQ(
-        osm->toJsonString().value,
+        osm->toJsonString().value(),
         R"({"url":"http://cycle.test/cycle/{Z}/{X}/{Y}.png","providerID":"osm","fileExtension":"png","maxZoom":19})");
 
     // Odd scene texts still give valid JSON.
     p->text = "a\"b\\c";
     p->providerID = "x\ny";
-    EXPECT_EQ(p->toJsonString().value,
+    EXPECT_EQ(p->toJsonString().value(),
               R"({"url":"a\"b\\c","providerID":"x\ny","fileExtension":"jpg","maxZoom":17})");
 }
 

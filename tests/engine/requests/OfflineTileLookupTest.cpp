@@ -2,6 +2,7 @@
 #include "engine/requests/KaltoLocalMapDataService.h"
 #include "platform/storage/Files.h"
 #include "tests/engine/requests/RequestFixture.h"
+#include "tests/support/ResultMatchers.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ struct OfflineLookup : vtest::RequestFixture {
 
     fs::path areas() const { return folder.path() / "downloaded"; }
     void put(const fs::path& rel) {
-        ASSERT_FALSE(plat::writeFileAtomic(areas() / rel, std::string_view("tile")).has_value()) << rel;
+        ASSERT_THAT(plat::writeFileAtomic(areas() / rel, std::string_view("tile")), vtest::IsOk()) << rel;
     }
 };
 
@@ -85,7 +86,7 @@ TEST_F(OfflineLookup, FilesBesideTheAreasAreNoAreas) {
 }
 
 TEST_F(OfflineLookup, ADownloadsFolderThatIsAFileIsSaidOnceAndFindsNothing) {
-    ASSERT_EQ(plat::writeFileAtomic(areas(), std::string_view("not a folder")), std::nullopt);
+    ASSERT_THAT(plat::writeFileAtomic(areas(), std::string_view("not a folder")), vtest::IsOk());
     vtest::LogCapture log;
     std::string path;
     for (int i = 0; i < 200; ++i) // a few frames of lookups

@@ -3,6 +3,7 @@
 #include "engine/requests/KaltoLocalMapDataService.h"
 #include "platform/storage/Files.h"
 #include "tests/engine/requests/RequestFixture.h"
+#include "tests/support/ResultMatchers.h"
 
 #include <random>
 
@@ -431,7 +432,7 @@ TEST_F(RequestQueue, SlotsAlwaysComeBack) {
 TEST_F(RequestQueue, OfflineFilesAreTriedBeforeTheNetwork) {
     const auto areas = folder.path() / "downloaded";
     const auto put = [&](const std::filesystem::path& rel) {
-        ASSERT_FALSE(plat::writeFileAtomic(areas / rel, std::string_view("tile")).has_value());
+        ASSERT_THAT(plat::writeFileAtomic(areas / rel, std::string_view("tile")), vtest::IsOk());
     };
     put("Saint-Gervais Les Bains 74/topo/12/2135/1467.png");
     put("Saint-Gervais Les Bains 74/terrain/12/2135/1467.tif");

@@ -18,14 +18,14 @@ TEST(TileFiles, ImageryColoursEncodeTheTileId) {
         {vtest::ImageFormat::Png, 0}, {vtest::ImageFormat::WebP, 0}, {vtest::ImageFormat::Jpeg, 4}};
     for (auto [format, tolerance] : formats) {
         auto bytes = vtest::encodeTileImage(t, format);
-        plat::DecodeResult d = plat::decodeImage(bytes);
-        ASSERT_TRUE(d) << d.error;
-        ASSERT_EQ(d.image.width, 256);
-        ASSERT_EQ(d.image.height, 256);
+        auto d = plat::decodeImage(bytes);
+        ASSERT_TRUE(d) << d.error().message;
+        ASSERT_EQ(d->width, 256);
+        ASSERT_EQ(d->height, 256);
         // Centres of the four quarters: NW, NE, SW, SE.
         const int at[4][2] = {{64, 64}, {192, 64}, {64, 192}, {192, 192}};
         for (int q = 0; q < 4; ++q) {
-            std::uint32_t px = d.image.rgbaAt(at[q][0], at[q][1]);
+            std::uint32_t px = d->rgbaAt(at[q][0], at[q][1]);
             vtest::TileColour c = vtest::tileColour(t, q);
             EXPECT_NEAR(int(px >> 24), c.r, tolerance) << vtest::contentType(format) << " quarter " << q;
             EXPECT_NEAR(int((px >> 16) & 0xff), c.g, tolerance);
@@ -43,13 +43,13 @@ TEST(TileFiles, TerrainTiffsHoldTheReliefInEveryLayout) {
     const vtest::TiffOptions layouts[] = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (const auto& layout : layouts) {
         auto bytes = vtest::encodeTerrainTiff(t, 65, layout);
-        plat::DecodeResult d = plat::decodeTiffFloat(bytes);
-        ASSERT_TRUE(d) << d.error;
-        ASSERT_EQ(d.image.width, 65);
-        ASSERT_EQ(d.image.height, 65);
-        EXPECT_EQ(d.image.floatAt(0, 0), vtest::terrainHeight(b.northLat, b.westLong));
-        EXPECT_EQ(d.image.floatAt(64, 64), vtest::terrainHeight(b.southLat, b.eastLong));
-        EXPECT_EQ(d.image.floatAt(64, 0), vtest::terrainHeight(b.northLat, b.eastLong));
+        auto d = plat::decodeTiffFloat(bytes);
+        ASSERT_TRUE(d) << d.error().message;
+        ASSERT_EQ(d->width, 65);
+        ASSERT_EQ(d->height, 65);
+        EXPECT_EQ(d->floatAt(0, 0), vtest::terrainHeight(b.northLat, b.westLong));
+        EXPECT_EQ(d->floatAt(64, 64), vtest::terrainHeight(b.southLat, b.eastLong));
+        EXPECT_EQ(d->floatAt(64, 0), vtest::terrainHeight(b.northLat, b.eastLong));
     }
     // Neighbours share their edge samples.
     auto west = vtest::terrainSamples(t);

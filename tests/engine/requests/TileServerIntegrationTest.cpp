@@ -16,6 +16,7 @@
 #include "platform/storage/Files.h"
 #include "tests/engine/requests/TileQueueRig.h"
 #include "tests/support/HostileImages.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/net/Pump.h"
@@ -107,10 +108,10 @@ TEST_F(TileServerFixture, AtMostTenDownloadsPerClassReachTheServer) {
 
     for (const auto& r : elevationDone) {
         ASSERT_FALSE(r->requestFailed) << r->url << " " << r->error;
-        plat::DecodeResult d = plat::decodeTiffFloat(r->data);
-        ASSERT_TRUE(d) << d.error;
+        auto d = plat::decodeTiffFloat(r->data);
+        ASSERT_TRUE(d) << d.error().message;
         const TileBounds b = TileUtils::getGoogleTileBounds(*r->TileCoord);
-        EXPECT_EQ(d.image.floatAt(0, 64), vtest::terrainHeight(b.southLat, b.westLong)) << r->url;
+        EXPECT_EQ(d->floatAt(0, 64), vtest::terrainHeight(b.southLat, b.westLong)) << r->url;
         EXPECT_EQ(r->texture, nullptr); // terrain stays bytes
     }
     for (const auto& r : imageryDone) {
@@ -138,9 +139,9 @@ TEST_F(TileServerFixture, ImageFormatsAndTheLayersUserAgent) {
     expectColour(*jpg->texture, 200, 200, vtest::tileColour(t, 1), 4); // north-east quarter
 
     EXPECT_EQ(webp->texture, nullptr); // WebP stays bytes for the imagery processor
-    plat::DecodeResult d = plat::decodeWebp(webp->data);
-    ASSERT_TRUE(d) << d.error;
-    EXPECT_EQ(d.image.rgbaAt(10, 10), rgbaOf(vtest::tileColour(t, 0)));
+    auto d = plat::decodeWebp(webp->data);
+    ASSERT_TRUE(d) << d.error().message;
+    EXPECT_EQ(d->rgbaAt(10, 10), rgbaOf(vtest::tileColour(t, 0)));
 
     EXPECT_FALSE(terr->requestFailed) << terr->error; // a terrain path without extension
     for (const auto& rec : server.http().requests())
@@ -162,9 +163,9 @@ TEST_F(TileServerFixture, FaultsEndAsFailedOrOddAnswers) {
     EXPECT_EQ(missing->texture, nullptr);
     EXPECT_FALSE(present->requestFailed);
     ASSERT_FALSE(nanTile->requestFailed);
-    plat::DecodeResult nan = plat::decodeTiffFloat(nanTile->data);
+    auto nan = plat::decodeTiffFloat(nanTile->data);
     ASSERT_TRUE(nan);
-    EXPECT_TRUE(std::isnan(nan.image.floatAt(3, 3)));
+    EXPECT_TRUE(std::isnan(nan->floatAt(3, 3)));
 
     server.setFault(TileClass::Terrain, vtest::TileFault::WrongSize);
     server.setTruncated(TileClass::Imagery, true);
@@ -173,9 +174,9 @@ TEST_F(TileServerFixture, FaultsEndAsFailedOrOddAnswers) {
     auto cut = KaltoImageryRequest::create(std::make_shared<GoogleTile>(5, 5, 12), tileObject(),
                                            server.imageryBase("topo") + "12/5/5.png");
     ASSERT_TRUE(pumpUntilIdle());
-    plat::DecodeResult s = plat::decodeTiffFloat(small->data);
+    auto s = plat::decodeTiffFloat(small->data);
     ASSERT_TRUE(s);
-    EXPECT_EQ(s.image.width, 64);
+    EXPECT_EQ(s->width, 64);
     EXPECT_TRUE(cut->requestFailed);
     EXPECT_EQ(processor->runningParallelRequestsForImagery, 0);
 }
@@ -184,7 +185,7 @@ TEST_F(TileServerFixture, OversizedImageryIsRefusedFromTheNetworkAndTheOfflineAr
     server.setFault(TileClass::Imagery, vtest::TileFault::Oversized,
                     [](const GoogleTile& g) { return g.x == 1; });
     const auto area = folder.path() / "downloaded" / "Hostile area";
-    ASSERT_FALSE(plat::writeFileAtomic(area / "topo/12/3/3.png", vtest::oneBitPng(2048, 2048)).has_value());
+    ASSERT_THAT(plat::writeFileAtomic(area / "topo/12/3/3.png", vtest::oneBitPng(2048, 2048)), vtest::IsOk());
     vtest::LogCapture log;
     auto big = multi->queueImageRequest(std::make_shared<GoogleTile>(1, 1, 12), tileObject(), false, false);
     auto fine = multi->queueImageRequest(std::make_shared<GoogleTile>(2, 1, 12), tileObject(), false, false);
@@ -220,9 +221,9 @@ TEST_F(TileServerFixture, OfflineAreaTilesAreReadFromDisk) {
     const GoogleTile t(2135, 1467, 12);
     const auto area = folder.path() / "downloaded" / "Saint-Gervais Les Bains 74";
     auto png = vtest::encodeTileImage(t, vtest::ImageFormat::Png);
-    ASSERT_FALSE(plat::writeFileAtomic(area / "topo/12/2135/1467.png", png).has_value());
-    ASSERT_FALSE(
-        plat::writeFileAtomic(area / "terrain/12/2135/1467.tif", vtest::encodeTerrainTiff(t)).has_value());
+    ASSERT_THAT(plat::writeFileAtomic(area / "topo/12/2135/1467.png", png), vtest::IsOk());
+    ASSERT_THAT(plat::writeFileAtomic(area / "terrain/12/2135/1467.tif", vtest::encodeTerrainTiff(t)),
+                vtest::IsOk());
     auto id = std::make_shared<GoogleTile>(t);
     auto obj = tileObject();
     auto img = multi->queueImageRequest(id, obj, false, false);

@@ -27,20 +27,22 @@ TEST(TIFFUtility, SamplesBecomeHeightsColumnsFromTheWestRowsFromTheSouth) {
          {vtest::TiffOptions{}, vtest::TiffOptions{.bigEndian = true}, vtest::TiffOptions{.deflate = true}}) {
         SCOPED_TRACE(std::string(o.bigEndian ? "big-endian" : "little-endian") +
                      (o.deflate ? ", deflate" : ""));
-        const TIFFUtility::Heights h = TIFFUtility::processTiff(encodeFloatTiff(samples, 2, 2, o), 2);
-        ASSERT_TRUE(h.ok()) << h.error;
-        ASSERT_EQ(h.heights.size(), 4u);
-        EXPECT_EQ(h.heights[1], 1234.5f); // column 0, north row
-        EXPECT_EQ(h.heights[3], 0.f);     // column 1, north row: -9999
-        EXPECT_EQ(h.heights[0], 0.f);     // column 0, south row
-        EXPECT_EQ(h.heights[2], 7.f);     // column 1, south row
+        const auto h = TIFFUtility::processTiff(encodeFloatTiff(samples, 2, 2, o), 2);
+        ASSERT_TRUE(h.ok()) << h.error().message;
+        ASSERT_EQ(h->size(), 4u);
+        EXPECT_EQ((*h)[1], 1234.5f); // column 0, north row
+        EXPECT_EQ((*h)[3], 0.f);     // column 1, north row: -9999
+        EXPECT_EQ((*h)[0], 0.f);     // column 0, south row
+        EXPECT_EQ((*h)[2], 7.f);     // column 1, south row
+        EXPECT_TRUE(h.warnings().empty()) << "no-data samples are no surprise";
     }
     const float inf = std::numeric_limits<float>::infinity();
-    const TIFFUtility::Heights odd =
-        TIFFUtility::processTiff(encodeFloatTiff({kNaN, inf, -inf, 12.f}, 2, 2), 2);
-    ASSERT_TRUE(odd.ok()) << odd.error;
-    EXPECT_EQ(odd.heights, (std::vector<float>{0.f, 0.f, 12.f, 0.f}));
-    EXPECT_EQ(odd.nonFinite, 3);
+    const auto odd =
+        TIFFUtility::processTiff(encodeFloatTiff({kNaN, inf, -inf, 12.f}, 2, 2), 2, "tile 1/0/0");
+    ASSERT_TRUE(odd.ok()) << odd.error().message;
+    EXPECT_EQ(*odd, (std::vector<float>{0.f, 0.f, 12.f, 0.f}));
+    ASSERT_EQ(odd.warnings().size(), 1u);
+    EXPECT_EQ(odd.warnings()[0], "tile 1/0/0 has 3 samples that are no numbers; they lie on the ellipsoid");
 }
 
 TEST(TIFFUtility, AnythingButAnNByNFloatPictureIsAnError) {
@@ -60,10 +62,11 @@ TEST(TIFFUtility, AnythingButAnNByNFloatPictureIsAnError) {
         {"66 x 66", encodeFloatTiff(std::vector<float>(66 * 66, 100.f), 66, 66)},
     };
     for (const auto& c : cases) {
-        const TIFFUtility::Heights h = TIFFUtility::processTiff(c.bytes, 65, "terrain tile 12/2130/1460");
+        const auto h = TIFFUtility::processTiff(c.bytes, 65, "terrain tile 12/2130/1460");
         EXPECT_FALSE(h.ok()) << c.name;
-        EXPECT_TRUE(h.heights.empty()) << c.name;
-        EXPECT_NE(h.error.find("terrain tile 12/2130/1460"), std::string::npos) << c.name << ": " << h.error;
+        EXPECT_EQ(h.error().source, "terrain tile 12/2130/1460") << c.name;
+        EXPECT_NE(h.error().message.find("terrain tile 12/2130/1460"), std::string::npos)
+            << c.name << ": " << h.error().message;
     }
 }
 
@@ -330,10 +333,10 @@ TEST_F(ElevationProcessor, TerrariumTilesAreDecodedFromPng) {
             p[2] = nw ? 128 : 0;
             p[3] = 255;
         }
-    const plat::EncodeResult png = plat::encodePng(img);
+    const auto png = plat::encodePng(img);
     ASSERT_TRUE(png.ok());
     startDownloads();
-    answer(*t->tileCoord, png.bytes);
+    answer(*t->tileCoord, *png);
     h.step(2);
     ASSERT_TRUE(t->kaltoElevationDisplay->isElevationLoaded());
     const KaltoEllipsoid::Grid bare = KaltoEllipsoid::computeEllispoidVertices(*t->tileCoord, kN, 1.f);

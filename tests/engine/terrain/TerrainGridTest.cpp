@@ -129,24 +129,23 @@ TEST(TerrainGrid, TerrariumPixelsGiveHeightsSouthFirst) {
     const std::uint8_t rows[2][8] = {{128, 0, 10, 255, 128, 0, 20, 255}, {128, 0, 30, 255, 128, 0, 40, 255}};
     std::memcpy(img.row(0), rows[0], 8);
     std::memcpy(img.row(1), rows[1], 8);
-    const plat::EncodeResult png = plat::encodePng(img);
+    const auto png = plat::encodePng(img);
     ASSERT_TRUE(png.ok());
-    const KaltoElevationProcessor::Pixels pixels =
-        KaltoElevationProcessor::getPixelsDataFromPNGImage(2, png.bytes);
-    ASSERT_TRUE(pixels.ok()) << pixels.error;
-    const std::vector<float> fromPng = KaltoElevationProcessor::processTerrariumElevation(2, pixels.pixels);
+    const auto pixels = KaltoElevationProcessor::getPixelsDataFromPNGImage(2, *png);
+    ASSERT_TRUE(pixels.ok()) << pixels.error().message;
+    const std::vector<float> fromPng = KaltoElevationProcessor::processTerrariumElevation(2, *pixels);
     EXPECT_FLOAT_EQ(fromPng[1], 10 / 256.f); // column 0, north row
     EXPECT_FLOAT_EQ(fromPng[3], 20 / 256.f); // column 1, north row
     EXPECT_FLOAT_EQ(fromPng[0], 30 / 256.f); // column 0, south row
     EXPECT_FLOAT_EQ(fromPng[2], 40 / 256.f); // column 1, south row
 
     // A picture of another size, or bytes that are no PNG, give an error and no pixels.
-    EXPECT_FALSE(KaltoElevationProcessor::getPixelsDataFromPNGImage(3, png.bytes).ok());
+    EXPECT_FALSE(KaltoElevationProcessor::getPixelsDataFromPNGImage(3, *png).ok());
     const std::vector<std::uint8_t> junk{'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
     const auto bad = KaltoElevationProcessor::getPixelsDataFromPNGImage(2, junk, "terrain tile 3/1/2");
     EXPECT_FALSE(bad.ok());
-    EXPECT_NE(bad.error.find("terrain tile 3/1/2"), std::string::npos) << bad.error;
-    EXPECT_TRUE(bad.pixels.empty());
+    EXPECT_NE(bad.error().message.find("terrain tile 3/1/2"), std::string::npos) << bad.error().message;
+    EXPECT_EQ(bad.error().source, "terrain tile 3/1/2");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImGuiUiRenderer.h"
 #include "platform/ui/RectTransform.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/render/HeadlessGl.h"
 #include "tests/support/render/RenderScene.h"
@@ -33,10 +34,8 @@ TEST(MessageBoxRender, TwoButtonBoxOnScreen) {
     h.step();
     plat::Image img;
     ASSERT_TRUE(target->readPixels(img));
-    std::string error;
-    EXPECT_TRUE(
-        target->saveScreenshot(std::filesystem::path(VALLORA_UI_SHOT_DIR) / "message-box.png", &error))
-        << error;
+    EXPECT_THAT(target->saveScreenshot(std::filesystem::path(VALLORA_UI_SHOT_DIR) / "message-box.png"),
+                vtest::IsOk());
 
     EXPECT_TRUE(vtest::near(vtest::pixelAt(img, 10, 10), {0, 0, 0, 1})); // outside the box
     const plat::Color panel{0.12f, 0.13f, 0.15f, 1}, button{0.22f, 0.45f, 0.85f, 1};

@@ -101,9 +101,10 @@ TEST(TermTableTest, RejectsTablesWithoutNameCodeOrTerms) {
     };
     for (const char* json : bad) {
         SCOPED_TRACE(json);
-        std::string error;
-        EXPECT_FALSE(parseTermTable(json, "x.json", &error));
-        EXPECT_EQ(error.rfind("x.json: ", 0), 0u);
+        auto table = parseTermTable(json, "x.json");
+        EXPECT_FALSE(table);
+        EXPECT_EQ(table.error().message.rfind("x.json: ", 0), 0u);
+        EXPECT_EQ(table.error().source, "x.json");
     }
 }
 
@@ -112,9 +113,8 @@ TEST(ShippedTablesTest, EnglishAndFrenchHaveTheSameTerms) {
     auto read = [](const char* file) {
         std::ifstream in(LocalizationManager::defaultFolder() / file, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string error;
-        auto t = parseTermTable(text, file, &error);
-        EXPECT_TRUE(t) << error;
+        auto t = parseTermTable(text, file);
+        EXPECT_TRUE(t) << t.error().message;
         return t ? *t : TermTable{};
     };
     TermTable en = read("en.json"), fr = read("fr.json");

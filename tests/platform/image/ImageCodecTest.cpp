@@ -273,16 +273,16 @@ TEST(ImageCodec, PngRoundTripKeepsEveryPixelOfEachFormat) {
     for (PixelFormat f : {PixelFormat::RGBA8, PixelFormat::RGB8, PixelFormat::Gray8}) {
         Image src = pattern(37, 21, f);
         auto enc = plat::encodePng(src);
-        ASSERT_TRUE(enc.ok()) << enc.error;
-        EXPECT_EQ(plat::sniffImageType(enc.bytes), plat::ImageFileType::Png);
-        auto dec = plat::decodeImage(enc.bytes);
-        ASSERT_TRUE(dec.ok()) << dec.error;
-        ASSERT_EQ(dec.image.format, PixelFormat::RGBA8);
-        ASSERT_EQ(dec.image.width, 37);
-        ASSERT_EQ(dec.image.height, 21);
+        ASSERT_TRUE(enc.ok()) << enc.error().message;
+        EXPECT_EQ(plat::sniffImageType(*enc), plat::ImageFileType::Png);
+        auto dec = plat::decodeImage(*enc);
+        ASSERT_TRUE(dec.ok()) << dec.error().message;
+        ASSERT_EQ(dec->format, PixelFormat::RGBA8);
+        ASSERT_EQ(dec->width, 37);
+        ASSERT_EQ(dec->height, 21);
         for (int y : {0, 10, 20})
             for (int x : {0, 17, 36})
-                EXPECT_EQ(dec.image.rgbaAt(x, y), src.rgbaAt(x, y)) << x << "," << y;
+                EXPECT_EQ(dec->rgbaAt(x, y), src.rgbaAt(x, y)) << x << "," << y;
     }
 }
 
@@ -290,34 +290,33 @@ TEST(ImageCodec, PalettePngWithTransparencyBecomesRgba) {
     Bytes png = writePalettePng();
     ASSERT_FALSE(png.empty());
     auto dec = plat::decodePng(png);
-    ASSERT_TRUE(dec.ok()) << dec.error;
-    EXPECT_EQ(dec.image.rgbaAt(0, 0), 0xFF000000u); // index 0: red, fully transparent
-    EXPECT_EQ(dec.image.rgbaAt(1, 0), 0x00FF00FFu);
-    EXPECT_EQ(dec.image.rgbaAt(4, 3), 0x00FF00FFu); // (4 + 3) % 3 = 1
-    EXPECT_EQ(dec.image.rgbaAt(0, 2), 0x0000FFFFu);
+    ASSERT_TRUE(dec.ok()) << dec.error().message;
+    EXPECT_EQ(dec->rgbaAt(0, 0), 0xFF000000u); // index 0: red, fully transparent
+    EXPECT_EQ(dec->rgbaAt(1, 0), 0x00FF00FFu);
+    EXPECT_EQ(dec->rgbaAt(4, 3), 0x00FF00FFu); // (4 + 3) % 3 = 1
+    EXPECT_EQ(dec->rgbaAt(0, 2), 0x0000FFFFu);
 }
 
 TEST(ImageCodec, JpegRoundTripIsCloseAndTopRowFirst) {
     Image src = gradient(64, 48);
     auto enc = plat::encodeJpeg(src, 95);
-    ASSERT_TRUE(enc.ok()) << enc.error;
-    auto dec = plat::decodeImage(enc.bytes, {.source = "gradient.jpg", .limits = {}});
-    ASSERT_TRUE(dec.ok()) << dec.error;
-    ASSERT_EQ(dec.image.width, 64);
-    ASSERT_EQ(dec.image.height, 48);
+    ASSERT_TRUE(enc.ok()) << enc.error().message;
+    auto dec = plat::decodeImage(*enc, {.source = "gradient.jpg", .limits = {}});
+    ASSERT_TRUE(dec.ok()) << dec.error().message;
+    ASSERT_EQ(dec->width, 64);
+    ASSERT_EQ(dec->height, 48);
     for (int y : {2, 24, 45})
         for (int x : {2, 32, 61})
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(dec.image.row(y)[x * 4 + c], src.row(y)[x * 4 + c], 6)
-                    << x << "," << y << " c" << c;
+                EXPECT_NEAR(dec->row(y)[x * 4 + c], src.row(y)[x * 4 + c], 6) << x << "," << y << " c" << c;
 }
 
 TEST(ImageCodec, WebpLosslessRoundTrip) {
     Image src = pattern(19, 13, PixelFormat::RGBA8);
     Bytes webp = webpLossless(src);
     auto dec = plat::decodeImage(webp);
-    ASSERT_TRUE(dec.ok()) << dec.error;
-    EXPECT_EQ(dec.image.pixels, src.pixels);
+    ASSERT_TRUE(dec.ok()) << dec.error().message;
+    EXPECT_EQ(dec->pixels, src.pixels);
 }
 
 TEST(ImageCodec, FloatTiffLayoutsDecodeToTheSameSamples) {
@@ -342,16 +341,16 @@ TEST(ImageCodec, FloatTiffLayoutsDecodeToTheSameSamples) {
         Bytes tif = writeTiff(c.layout);
         ASSERT_FALSE(tif.empty());
         auto dec = plat::decodeImage(tif);
-        ASSERT_TRUE(dec.ok()) << dec.error;
-        ASSERT_EQ(dec.image.format, PixelFormat::R32F);
-        ASSERT_EQ(dec.image.width, static_cast<int>(c.layout.width));
-        ASSERT_EQ(dec.image.height, static_cast<int>(c.layout.height));
+        ASSERT_TRUE(dec.ok()) << dec.error().message;
+        ASSERT_EQ(dec->format, PixelFormat::R32F);
+        ASSERT_EQ(dec->width, static_cast<int>(c.layout.width));
+        ASSERT_EQ(dec->height, static_cast<int>(c.layout.height));
         for (std::uint32_t y = 0; y < c.layout.height; y += 5)
             for (std::uint32_t x = 0; x < c.layout.width; x += 3)
-                ASSERT_EQ(dec.image.floatAt(static_cast<int>(x), static_cast<int>(y)), sampleAt(x, y))
+                ASSERT_EQ(dec->floatAt(static_cast<int>(x), static_cast<int>(y)), sampleAt(x, y))
                     << x << "," << y;
         const std::uint32_t lx = c.layout.width - 1, ly = c.layout.height - 1;
-        EXPECT_EQ(dec.image.floatAt(static_cast<int>(lx), static_cast<int>(ly)), sampleAt(lx, ly));
+        EXPECT_EQ(dec->floatAt(static_cast<int>(lx), static_cast<int>(ly)), sampleAt(lx, ly));
     }
 }
 
@@ -374,9 +373,10 @@ TEST(ImageCodec, TiffOfTheWrongKindIsRefused) {
         if (tif.empty()) continue; // libtiff would not write this combination
         auto dec = plat::decodeTiffFloat(tif, {.source = "tile 3/5/4", .limits = {}});
         ASSERT_FALSE(dec.ok());
-        EXPECT_NE(dec.error.find("tile 3/5/4"), std::string::npos) << dec.error;
-        EXPECT_NE(dec.error.find(c.why), std::string::npos) << dec.error;
-        EXPECT_TRUE(dec.image.pixels.empty());
+        EXPECT_NE(dec.error().message.find("tile 3/5/4"), std::string::npos) << dec.error().message;
+        EXPECT_EQ(dec.error().source, "tile 3/5/4");
+        EXPECT_NE(dec.error().message.find(c.why), std::string::npos) << dec.error().message;
+        EXPECT_FALSE(dec.error().message.empty());
     }
 }
 
@@ -412,21 +412,21 @@ TEST(ImageCodec, TiffClaimingAHugeSizeIsRefusedBeforeAllocating) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         auto dec = plat::decodeTiffFloat(withTiffSize(small, w, h));
         EXPECT_FALSE(dec.ok());
-        EXPECT_TRUE(dec.image.pixels.empty());
+        EXPECT_FALSE(dec.error().message.empty());
     }
 }
 
 TEST(ImageCodec, ClaimedSizesBeyondTheLimitsAreRefused) {
-    Bytes png = plat::encodePng(pattern(16, 16, PixelFormat::RGBA8)).bytes;
+    Bytes png = plat::encodePng(pattern(16, 16, PixelFormat::RGBA8)).value();
     auto hugePng = plat::decodePng(withPngSize(png, 30000, 30000));
     EXPECT_FALSE(hugePng.ok());
     auto tallPng = plat::decodePng(withPngSize(png, 16, 2000000)); // fits no limit the data could hold
     EXPECT_FALSE(tallPng.ok());
 
-    Bytes jpg = plat::encodeJpeg(gradient(16, 16)).bytes;
+    Bytes jpg = plat::encodeJpeg(gradient(16, 16)).value();
     auto hugeJpg = plat::decodeJpeg(withJpegSize(jpg, 60000, 60000));
     EXPECT_FALSE(hugeJpg.ok());
-    EXPECT_NE(hugeJpg.error.find("limit"), std::string::npos) << hugeJpg.error;
+    EXPECT_NE(hugeJpg.error().message.find("limit"), std::string::npos) << hugeJpg.error().message;
 
     // A caller's own lower limit holds as well.
     plat::DecodeOptions tight{.source = "", .limits = {.maxSide = 8, .maxPixels = 64}};
@@ -436,16 +436,16 @@ TEST(ImageCodec, ClaimedSizesBeyondTheLimitsAreRefused) {
 
 TEST(ImageCodec, TheByteLimitCountsWhatThePictureDecodesTo) {
     // 16 x 16 decodes to 1024 bytes of RGBA, whatever the file holds.
-    Bytes png = plat::encodePng(pattern(16, 16, PixelFormat::Gray8)).bytes;
+    Bytes png = plat::encodePng(pattern(16, 16, PixelFormat::Gray8)).value();
     plat::DecodeOptions exact{.source = "", .limits = {.maxBytes = 1024}};
     EXPECT_TRUE(plat::decodePng(png, exact).ok());
     plat::DecodeOptions below{.source = "tile 4/8/5", .limits = {.maxBytes = 1023}};
-    for (const Bytes& b :
-         {png, plat::encodeJpeg(gradient(16, 16)).bytes, webpLossless(pattern(16, 16, PixelFormat::RGBA8))}) {
+    for (const Bytes& b : {png, plat::encodeJpeg(gradient(16, 16)).value(),
+                           webpLossless(pattern(16, 16, PixelFormat::RGBA8))}) {
         auto dec = plat::decodeImage(b, below);
         EXPECT_FALSE(dec.ok());
-        EXPECT_NE(dec.error.find("tile 4/8/5"), std::string::npos) << dec.error;
-        EXPECT_NE(dec.error.find("1023 bytes decoded"), std::string::npos) << dec.error;
+        EXPECT_NE(dec.error().message.find("tile 4/8/5"), std::string::npos) << dec.error().message;
+        EXPECT_NE(dec.error().message.find("1023 bytes decoded"), std::string::npos) << dec.error().message;
     }
     EXPECT_FALSE(
         plat::decodeTiffFloat(writeTiff({.width = 16, .height = 16, .rowsPerStrip = 16}), below).ok());
@@ -455,12 +455,12 @@ TEST(ImageCodec, TheByteLimitCountsWhatThePictureDecodesTo) {
     Bytes oneBit = vtest::oneBitPng(2048, 2048);
     EXPECT_LT(oneBit.size(), 4096u);
     auto whole = plat::decodePng(oneBit);
-    ASSERT_TRUE(whole.ok()) << whole.error;
-    EXPECT_EQ(whole.image.width, 2048);
-    EXPECT_EQ(whole.image.rgbaAt(100, 2000), 0x000000FFu);
+    ASSERT_TRUE(whole.ok()) << whole.error().message;
+    EXPECT_EQ(whole->width, 2048);
+    EXPECT_EQ(whole->rgbaAt(100, 2000), 0x000000FFu);
     auto budget = plat::decodePng(oneBit, {.source = "", .limits = {.maxBytes = 4 << 20}});
     EXPECT_FALSE(budget.ok());
-    EXPECT_TRUE(budget.image.pixels.empty());
+    EXPECT_FALSE(budget.error().message.empty());
 }
 
 TEST(ImageCodec, APngChunkClaimingGigabytesIsSkippedUnallocated) {
@@ -470,7 +470,7 @@ TEST(ImageCodec, APngChunkClaimingGigabytesIsSkippedUnallocated) {
     const std::int64_t before = vtest::peakResidentBytes();
     auto dec = plat::decodePng(tiny, {.source = "tile 3/1/2", .limits = {}});
     EXPECT_FALSE(dec.ok());
-    EXPECT_NE(dec.error.find("tile 3/1/2"), std::string::npos) << dec.error;
+    EXPECT_NE(dec.error().message.find("tile 3/1/2"), std::string::npos) << dec.error().message;
     // libpng used to allocate and clear the claimed 2 GiB before finding the file too short.
     EXPECT_LT(vtest::peakResidentBytes() - before, std::int64_t{256} << 20) << "peak reset: " << reset;
 
@@ -478,13 +478,13 @@ TEST(ImageCodec, APngChunkClaimingGigabytesIsSkippedUnallocated) {
     const Bytes out = writePngWithTextChunks();
     ASSERT_FALSE(out.empty());
     auto withText = plat::decodePng(out);
-    ASSERT_TRUE(withText.ok()) << withText.error;
-    EXPECT_EQ(withText.image.rgbaAt(1, 0), 0x00FF00FFu);
-    EXPECT_EQ(withText.image.rgbaAt(2, 1), 0x46505AFFu);
+    ASSERT_TRUE(withText.ok()) << withText.error().message;
+    EXPECT_EQ(withText->rgbaAt(1, 0), 0x00FF00FFu);
+    EXPECT_EQ(withText->rgbaAt(2, 1), 0x46505AFFu);
 }
 
 TEST(ImageCodec, JpegsWhoseDataEndsEarlyAreErrors) {
-    const Bytes baseline = plat::encodeJpeg(gradient(128, 128)).bytes;
+    const Bytes baseline = plat::encodeJpeg(gradient(128, 128)).value();
     const Bytes progressive = progressiveJpeg(gradient(128, 128));
     ASSERT_TRUE(plat::decodeJpeg(progressive).ok()) << "a whole progressive file decodes";
     const std::vector<std::size_t> scans = scanMarkers(baseline);
@@ -509,16 +509,16 @@ TEST(ImageCodec, JpegsWhoseDataEndsEarlyAreErrors) {
         SCOPED_TRACE(c.name);
         auto dec = plat::decodeJpeg(c.bytes, {.source = "tile 9/265/180", .limits = {}});
         EXPECT_FALSE(dec.ok());
-        EXPECT_TRUE(dec.image.pixels.empty());
-        EXPECT_NE(dec.error.find("tile 9/265/180"), std::string::npos) << dec.error;
+        EXPECT_FALSE(dec.error().message.empty());
+        EXPECT_NE(dec.error().message.find("tile 9/265/180"), std::string::npos) << dec.error().message;
     }
 
     // Stray bytes between two markers are only a warning: the picture is whole.
     Bytes stray = baseline;
     stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(scans[0]), {0x00, 0x11, 0x22});
     auto kept = plat::decodeJpeg(stray);
-    ASSERT_TRUE(kept.ok()) << kept.error;
-    EXPECT_EQ(kept.image.pixels, plat::decodeJpeg(baseline).image.pixels);
+    ASSERT_TRUE(kept.ok()) << kept.error().message;
+    EXPECT_EQ(kept->pixels, plat::decodeJpeg(baseline)->pixels);
 }
 
 TEST(ImageCodec, TruncatedFilesAreErrors) {
@@ -526,8 +526,8 @@ TEST(ImageCodec, TruncatedFilesAreErrors) {
         const char* name;
         Bytes bytes;
     } files[] = {
-        {"png", plat::encodePng(pattern(64, 64, PixelFormat::RGBA8)).bytes},
-        {"jpeg", plat::encodeJpeg(gradient(64, 64)).bytes},
+        {"png", plat::encodePng(pattern(64, 64, PixelFormat::RGBA8)).value()},
+        {"jpeg", plat::encodeJpeg(gradient(64, 64)).value()},
         {"webp", webpLossless(pattern(64, 64, PixelFormat::RGBA8))},
         {"tiff",
          writeTiff(
@@ -541,7 +541,7 @@ TEST(ImageCodec, TruncatedFilesAreErrors) {
             Bytes cut(f.bytes.begin(), f.bytes.begin() + static_cast<std::ptrdiff_t>(keep));
             auto dec = plat::decodeImage(cut, {.source = "cut", .limits = {}});
             EXPECT_FALSE(dec.ok()) << "kept " << keep << " bytes";
-            EXPECT_TRUE(dec.image.pixels.empty());
+            EXPECT_FALSE(dec.error().message.empty());
         }
     }
 }
@@ -554,14 +554,14 @@ TEST(ImageCodec, GarbageNeverCrashes) {
         b = static_cast<std::uint8_t>(rng());
     auto r = plat::decodeImage(noise);
     EXPECT_FALSE(r.ok());
-    EXPECT_NE(r.error.find("not a PNG, JPEG, WebP or TIFF"), std::string::npos);
+    EXPECT_NE(r.error().message.find("not a PNG, JPEG, WebP or TIFF"), std::string::npos);
     for (auto* decode : {&plat::decodePng, &plat::decodeJpeg, &plat::decodeWebp, &plat::decodeTiffFloat})
         EXPECT_FALSE((*decode)(noise, {}).ok());
 
     // Flipped bytes in otherwise valid files: any outcome but a crash, and a failure leaves no pixels.
     const Bytes seeds[] = {
-        plat::encodePng(pattern(24, 24, PixelFormat::RGBA8)).bytes,
-        plat::encodeJpeg(gradient(24, 24)).bytes,
+        plat::encodePng(pattern(24, 24, PixelFormat::RGBA8)).value(),
+        plat::encodeJpeg(gradient(24, 24)).value(),
         webpLossless(pattern(24, 24, PixelFormat::RGBA8)),
         writeTiff({.width = 24, .height = 24, .compression = COMPRESSION_LZW, .rowsPerStrip = 4}),
         writeTiff({.width = 24, .height = 24, .tile = 16}),
@@ -574,10 +574,9 @@ TEST(ImageCodec, GarbageNeverCrashes) {
                 b[rng() % b.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
             auto d = plat::decodeImage(b);
             if (!d.ok())
-                EXPECT_TRUE(d.image.pixels.empty());
+                EXPECT_FALSE(d.error().message.empty());
             else
-                EXPECT_EQ(d.image.pixels.size(),
-                          d.image.rowBytes() * static_cast<std::size_t>(d.image.height));
+                EXPECT_EQ(d->pixels.size(), d->rowBytes() * static_cast<std::size_t>(d->height));
         }
 }
 

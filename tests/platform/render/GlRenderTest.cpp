@@ -3,6 +3,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/storage/Files.h"
 #include "tests/support/PeakResident.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/render/HeadlessGl.h"
@@ -229,17 +230,17 @@ TEST_F(GlRenderTest, ScreenshotsAreTheFrameAsPngAndGpuCopiesAreCounted) {
 
     vtest::TempDataFolder dir;
     const auto file = dir.path() / "shot.png";
-    ASSERT_TRUE(target->saveScreenshot(file));
+    ASSERT_THAT(target->saveScreenshot(file), vtest::IsOk());
     auto bytes = plat::readFile(file);
-    ASSERT_TRUE(bytes.ok()) << bytes.error;
-    auto png = plat::decodePng(bytes.data);
-    ASSERT_TRUE(png.ok()) << png.error;
-    EXPECT_EQ(png.image.pixels, frame().pixels);
+    ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+    auto png = plat::decodePng(*bytes);
+    ASSERT_TRUE(png.ok()) << png.error().message;
+    EXPECT_EQ(png->pixels, frame().pixels);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
     std::ofstream(dir.path() / "file") << "x";
-    std::string why;
-    EXPECT_FALSE(target->saveScreenshot(dir.path() / "file" / "shot.png", &why));
-    EXPECT_FALSE(why.empty());
+    auto refused = target->saveScreenshot(dir.path() / "file" / "shot.png");
+    EXPECT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.error().message.empty());
 
     plat::destroy(&quad->sceneObject());
     h.step();
@@ -348,12 +349,12 @@ TEST_F(GlRenderTest, AUiHookDrawsOverTheSceneAndIsInTheScreenshot) {
     EXPECT_EQ(seenWidth, 64); // full-size viewport for the UI pass
     auto bytes = plat::readFile(run.screenshot);
     ASSERT_TRUE(bytes.ok());
-    auto png = plat::decodePng(bytes.data);
-    ASSERT_TRUE(png.ok()) << png.error;
-    EXPECT_PIXEL(png.image, 3, 45, (Color{1, 0, 1, 1}));
-    EXPECT_PIXEL(png.image, 60, 3, kBackground);
+    auto png = plat::decodePng(*bytes);
+    ASSERT_TRUE(png.ok()) << png.error().message;
+    EXPECT_PIXEL(*png, 3, 45, (Color{1, 0, 1, 1}));
+    EXPECT_PIXEL(*png, 60, 3, kBackground);
     auto [x, y] = screenOf({1, 1, 10});
-    EXPECT_PIXEL(png.image, x, y, kWhite);
+    EXPECT_PIXEL(*png, x, y, kWhite);
 }
 
 } // namespace

@@ -170,8 +170,8 @@ TEST(InterruptedSaveTest, KillsDuringSavesLeaveAWholeFileAndNoPileOfTemporaryFil
 
         // Never torn: always one complete version.
         auto read = plat::readTextFile(prefs, plat::kMaxSettingsFileBytes);
-        ASSERT_TRUE(read.ok()) << read.error;
-        auto doc = nlohmann::json::parse(read.data, nullptr, false);
+        ASSERT_TRUE(read.ok()) << read.error().message;
+        auto doc = nlohmann::json::parse(*read, nullptr, false);
         ASSERT_TRUE(doc.is_object()) << "torn after " << kills << " kills";
         ASSERT_TRUE(doc.contains("counter") && doc["counter"].contains("int"));
         ASSERT_EQ(doc["blob"]["string"].get_ref<const std::string&>().size(), std::size_t(1) << 18);

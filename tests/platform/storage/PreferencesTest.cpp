@@ -2,6 +2,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/storage/DataFolder.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/TestFifo.h"
@@ -33,7 +34,10 @@ struct PreferencesTest : ::testing::Test {
     fs::path file() const { return folder.path() / "prefs.json"; }
     fs::path damaged() const { return folder.path() / "prefs.json.damaged"; }
     bool fileExists() const { return fs::exists(file()); }
-    std::string fileText() const { return readTextFile(file()).data; }
+    std::string fileText() const {
+        auto text = readTextFile(file());
+        return text ? *text : std::string();
+    }
     // Drops memory so the next read comes from the file, as after a restart.
     void restart() { Preferences::resetForTests(); }
     // Runs frames until `seconds` of real time have passed since the harness started.
@@ -71,7 +75,7 @@ TEST_F(PreferencesTest, EveryTypeSurvivesTheFileExactly) {
     for (std::size_t i = 0; i < std::size(strings); ++i)
         Preferences::setString("s" + std::to_string(i), strings[i]);
     Preferences::setString("Schlüssel ✓", "key with non-ASCII");
-    ASSERT_EQ(Preferences::save(), std::nullopt);
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
 
     // Strict JSON (no NaN literals), and every entry carries its type.
     auto doc = nlohmann::json::parse(fileText(), nullptr, false);
@@ -110,7 +114,7 @@ TEST_F(PreferencesTest, MissingKeysAndOtherTypesReadAsTheDefault) {
         EXPECT_EQ(Preferences::getInt("count"), 3);
         EXPECT_EQ(Preferences::getFloat("ratio"), 2.5f);
         EXPECT_EQ(Preferences::getString("name"), "12");
-        ASSERT_EQ(Preferences::save(), std::nullopt);
+        ASSERT_THAT(Preferences::save(), vtest::IsOk());
         restart();
     }
 }
@@ -126,7 +130,7 @@ TEST_F(PreferencesTest, HasDeleteAndTypeChangesPersist) {
     Preferences::deleteKey("a");
     Preferences::deleteKey("never there");
     EXPECT_FALSE(Preferences::hasKey("a"));
-    ASSERT_EQ(Preferences::save(), std::nullopt);
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
 
     restart();
     EXPECT_FALSE(Preferences::hasKey("a"));
@@ -134,7 +138,7 @@ TEST_F(PreferencesTest, HasDeleteAndTypeChangesPersist) {
     EXPECT_EQ(Preferences::getFloat("c"), 3.f);
     Preferences::deleteAll();
     EXPECT_FALSE(Preferences::hasKey("c"));
-    ASSERT_EQ(Preferences::save(), std::nullopt);
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
     restart();
     EXPECT_FALSE(Preferences::hasKey("b"));
     EXPECT_FALSE(Preferences::hasKey("c"));
@@ -214,14 +218,14 @@ TEST_F(PreferencesTest, DetachedOrDestroyedWorldsDoNotFlush) {
 TEST_F(PreferencesTest, CrashDuringSaveKeepsThePreviousFile) {
     Preferences::setFloat("LastLat", 45.5f);
     Preferences::setFloat("LastLng", 6.25f);
-    ASSERT_EQ(Preferences::save(), std::nullopt);
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
     const std::string before = fileText();
 
     Preferences::setFloat("LastLat", -10.f);
     Preferences::setString("name", std::string(1000, 'x'));
     testhooks::crashNextAtomicWrite();
     vtest::LogCapture logs;
-    EXPECT_TRUE(Preferences::save().has_value());
+    EXPECT_FALSE(Preferences::save().ok());
     EXPECT_TRUE(logs.contains("not saved"));
     EXPECT_TRUE(Preferences::hasUnsavedChanges());
     EXPECT_EQ(fileText(), before);
@@ -236,7 +240,7 @@ TEST_F(PreferencesTest, CrashDuringSaveKeepsThePreviousFile) {
 TEST_F(PreferencesTest, DamagedFilesLoadAsEmptyWithALogLine) {
     Preferences::setFloat("LastLat", 45.5f);
     Preferences::setString("name", "Zoë");
-    ASSERT_EQ(Preferences::save(), std::nullopt);
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
     const std::string good = fileText();
 
     const std::string cases[] = {
@@ -244,7 +248,7 @@ TEST_F(PreferencesTest, DamagedFilesLoadAsEmptyWithALogLine) {
         "{\"LastLat\": {\"float\": \"45.5\"}"};
     for (const auto& text : cases) {
         SCOPED_TRACE(text);
-        ASSERT_EQ(writeFileAtomic(file(), text), std::nullopt);
+        ASSERT_THAT(writeFileAtomic(file(), text), vtest::IsOk());
         restart();
         vtest::LogCapture logs;
         EXPECT_FALSE(Preferences::hasKey("LastLat"));
@@ -253,12 +257,12 @@ TEST_F(PreferencesTest, DamagedFilesLoadAsEmptyWithALogLine) {
     }
 
     // Bad entries are skipped one by one; the good ones stay.
-    ASSERT_EQ(writeFileAtomic(file(), std::string_view(R"({
+    ASSERT_THAT(writeFileAtomic(file(), std::string_view(R"({
         "ok": {"int": 3}, "edited": {"float": 2.5},
         "text": {"int": "x"}, "huge": {"int": 3000000000}, "two": {"int": 1, "float": "2"},
         "bare": 5, "unknown": {"double": 1}, "badfloat": {"float": "1e99"}, "suffix": {"float": "1.5x"}
     })")),
-              std::nullopt);
+                vtest::IsOk());
     restart();
     vtest::LogCapture logs;
     EXPECT_EQ(Preferences::getInt("ok"), 3);
@@ -268,7 +272,7 @@ TEST_F(PreferencesTest, DamagedFilesLoadAsEmptyWithALogLine) {
     EXPECT_TRUE(logs.contains("7 unreadable entries"));
 
     // The next save writes a sound file again.
-    ASSERT_EQ(Preferences::save(), std::nullopt);
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
     restart();
     EXPECT_EQ(Preferences::getInt("ok"), 3);
 }
@@ -276,17 +280,17 @@ TEST_F(PreferencesTest, DamagedFilesLoadAsEmptyWithALogLine) {
 TEST_F(PreferencesTest, ADamagedFileIsKeptBesideTheNewOne) {
     // Whole damage: nothing loads, and the next save (at quit, say) would replace every key.
     const std::string garbage = "{\"LastLat\": {\"float\": \"45.5\"}, \"name\": {\"str";
-    ASSERT_EQ(writeFileAtomic(file(), garbage), std::nullopt);
+    ASSERT_THAT(writeFileAtomic(file(), garbage), vtest::IsOk());
     {
         vtest::LogCapture logs;
         EXPECT_FALSE(Preferences::hasKey("LastLat"));
         EXPECT_TRUE(logs.contains("damaged"));
         EXPECT_TRUE(logs.contains("prefs.json.damaged"));
     }
-    EXPECT_EQ(readTextFile(damaged()).data, garbage);
+    EXPECT_EQ(readTextFile(damaged()).value(), garbage);
     Preferences::setInt("FirstUse", 0);
-    ASSERT_EQ(Preferences::save(), std::nullopt);
-    EXPECT_EQ(readTextFile(damaged()).data, garbage) << "the copy outlives the save";
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
+    EXPECT_EQ(readTextFile(damaged()).value(), garbage) << "the copy outlives the save";
     restart();
     EXPECT_EQ(Preferences::getInt("FirstUse", 1), 0);
 
@@ -297,17 +301,17 @@ TEST_F(PreferencesTest, ADamagedFileIsKeptBesideTheNewOne) {
     EXPECT_EQ(Preferences::getInt("FirstUse", 1), 0);
     EXPECT_FALSE(fs::exists(damaged()));
     const std::string partly = R"({"FirstUse": {"int": 0}, "LastZoom": {"int": "x"}})";
-    ASSERT_EQ(writeFileAtomic(file(), partly), std::nullopt);
+    ASSERT_THAT(writeFileAtomic(file(), partly), vtest::IsOk());
     restart();
     EXPECT_EQ(Preferences::getInt("FirstUse", 1), 0);
-    EXPECT_EQ(readTextFile(damaged()).data, partly);
+    EXPECT_EQ(readTextFile(damaged()).value(), partly);
     EXPECT_EQ(fileText(), partly);
 
     // One copy: a later damage replaces it.
-    ASSERT_EQ(writeFileAtomic(file(), std::string_view("[]")), std::nullopt);
+    ASSERT_THAT(writeFileAtomic(file(), std::string_view("[]")), vtest::IsOk());
     restart();
     EXPECT_FALSE(Preferences::hasKey("FirstUse"));
-    EXPECT_EQ(readTextFile(damaged()).data, "[]");
+    EXPECT_EQ(readTextFile(damaged()).value(), "[]");
     std::size_t copies = 0;
     for (const auto& e : fs::directory_iterator(folder.path()))
         copies += e.path().filename().string().find("damaged") != std::string::npos;
@@ -323,7 +327,7 @@ TEST_F(PreferencesTest, APipeADeviceOrAHugeFileIsRefusedAtOnceAndMovedAside) {
         EXPECT_TRUE(logs.contains("pipe"));
         EXPECT_TRUE(logs.contains("prefs.json.damaged"));
         Preferences::setInt("x", 1);
-        ASSERT_EQ(Preferences::save(), std::nullopt);
+        ASSERT_THAT(Preferences::save(), vtest::IsOk());
         EXPECT_TRUE(fs::is_regular_file(file()));
         restart();
         EXPECT_EQ(Preferences::getInt("x"), 1);
@@ -357,7 +361,7 @@ TEST_F(PreferencesTest, APipeADeviceOrAHugeFileIsRefusedAtOnceAndMovedAside) {
 TEST_F(PreferencesTest, TextThatIsNotUtf8DoesNotBlockSaving) {
     Preferences::setString("raw", "caf\xe9");
     Preferences::setInt("other", 5);
-    ASSERT_EQ(Preferences::save(), std::nullopt);
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
     restart();
     EXPECT_EQ(Preferences::getInt("other"), 5);
     EXPECT_EQ(Preferences::getString("raw"), "caf\xef\xbf\xbd"); // the bad byte became U+FFFD
@@ -365,12 +369,12 @@ TEST_F(PreferencesTest, TextThatIsNotUtf8DoesNotBlockSaving) {
 
 TEST_F(PreferencesTest, NewDataFolderReadsItsOwnFile) {
     Preferences::setInt("k", 1);
-    ASSERT_EQ(Preferences::save(), std::nullopt);
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
     {
         vtest::TempDataFolder other;
         EXPECT_FALSE(Preferences::hasKey("k"));
         Preferences::setInt("k", 2);
-        ASSERT_EQ(Preferences::save(), std::nullopt);
+        ASSERT_THAT(Preferences::save(), vtest::IsOk());
         EXPECT_TRUE(fs::exists(other.path() / "prefs.json"));
         Preferences::setInt("k", 3); // unsaved when the folder changes: dropped
         setDataFolder(folder.path());
@@ -391,13 +395,13 @@ TEST_F(PreferencesTest, ConcurrentUseFromSeveralThreads) {
                 Preferences::setFloat("shared", static_cast<float>(i));
                 (void)Preferences::getFloat("shared");
                 if (i % 100 == 0) {
-                    EXPECT_EQ(Preferences::save(), std::nullopt);
+                    EXPECT_THAT(Preferences::save(), vtest::IsOk());
                 }
             }
         });
     for (auto& th : threads)
         th.join();
-    ASSERT_EQ(Preferences::save(), std::nullopt);
+    ASSERT_THAT(Preferences::save(), vtest::IsOk());
     restart();
     for (int t = 0; t < kThreads; ++t)
         for (int i = 0; i < kPerThread; ++i)

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         plat::Preferences::setInt("counter", i);
         blob[static_cast<std::size_t>(i) % blob.size()] = static_cast<char>('a' + i % 26);
         plat::Preferences::setString("blob", blob);
-        if (plat::Preferences::save()) return 1;
+        if (!plat::Preferences::save()) return 1;
         if (i == 0) {
             std::puts("ready");
             std::fflush(stdout);

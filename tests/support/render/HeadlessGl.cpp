@@ -5,8 +5,8 @@
 
 namespace vtest {
 
-std::unique_ptr<plat::HeadlessTarget> makeHeadlessGl(int width, int height, std::string* why) {
-    return plat::HeadlessTarget::create(width, height, why);
+plat::Result<std::unique_ptr<plat::HeadlessTarget>> makeHeadlessGl(int width, int height) {
+    return plat::HeadlessTarget::create(width, height);
 }
 
 bool headlessGlRequired() {

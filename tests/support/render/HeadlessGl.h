@@ -13,8 +13,8 @@
 
 namespace vtest {
 
-// Null with `why` set when there is no headless GL here.
-std::unique_ptr<plat::HeadlessTarget> makeHeadlessGl(int width, int height, std::string* why);
+// Fails, saying why, when there is no headless GL here.
+plat::Result<std::unique_ptr<plat::HeadlessTarget>> makeHeadlessGl(int width, int height);
 bool headlessGlRequired();
 
 // The pixel at (x, y) counted from the bottom-left corner of a top-down picture.
@@ -27,9 +27,10 @@ std::string describe(const plat::Color& c);
 
 // Declares `var`, a std::unique_ptr<plat::HeadlessTarget> of w x h, or skips the test.
 #define VTEST_HEADLESS_GL(var, w, h)                                                                         \
-    std::string var##Why;                                                                                    \
-    auto var = vtest::makeHeadlessGl((w), (h), &var##Why);                                                   \
-    if (!var) {                                                                                              \
+    auto var##Made = vtest::makeHeadlessGl((w), (h));                                                        \
+    if (!var##Made) {                                                                                        \
+        const std::string& var##Why = var##Made.error().message;                                             \
         if (vtest::headlessGlRequired()) FAIL() << "No headless OpenGL although required: " << var##Why;     \
         GTEST_SKIP() << "No headless OpenGL on this machine: " << var##Why;                                  \
-    }
+    }                                                                                                        \
+    std::unique_ptr<plat::HeadlessTarget> var = std::move(var##Made).value()

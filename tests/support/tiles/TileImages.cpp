@@ -57,9 +57,9 @@ std::vector<std::uint8_t> encodeTileImage(const GoogleTile& t, ImageFormat forma
         WebPFree(out);
         return bytes;
     }
-    plat::EncodeResult r = format == ImageFormat::Png ? plat::encodePng(img) : plat::encodeJpeg(img, 95);
-    if (!r) throw std::runtime_error(r.error);
-    return r.bytes;
+    auto r = format == ImageFormat::Png ? plat::encodePng(img) : plat::encodeJpeg(img, 95);
+    if (!r) throw std::runtime_error(r.error().message);
+    return std::move(r).value();
 }
 
 float terrainHeight(double lat, double lon) {

@@ -6,6 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/render/HeadlessGl.h"
 #include "tests/support/render/RenderScene.h"
@@ -125,8 +126,7 @@ TEST_F(UiScreenshotTest, SampleCanvasShowsItsTextAndItsButton) {
     ASSERT_EQ(img.width, 320);
 
     std::filesystem::path shot = std::filesystem::path(VALLORA_UI_SHOT_DIR) / "ui-sample.png";
-    std::string error;
-    ASSERT_TRUE(target->saveScreenshot(shot, &error)) << error;
+    ASSERT_THAT(target->saveScreenshot(shot), vtest::IsOk());
 
     // Background outside the panel, the panel's colour inside it.
     EXPECT_TRUE(vtest::near(vtest::pixelAt(img, 5, 5), kBackground))
