@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: first an optimised build, then the whole suite again under
-# AddressSanitizer + UBSan, then the suites that use threads under ThreadSanitizer. Installs the
-# Debian packages first.
+# Builds everything and runs every test: first the format check, then an optimised build and the
+# whole suite, then the whole suite again under AddressSanitizer + UBSan, then the suites that use
+# threads under ThreadSanitizer. Installs the Debian packages first.
 #   VALLORA_SKIP_SANITIZE=1   skip the sanitizer pass (quick local loop)
 #   VALLORA_SKIP_TSAN=1       skip the ThreadSanitizer pass
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
+scripts/check-format.sh
 
 jobs="$(nproc)"
 # Each pass sets every option it relies on, so a tree configured earlier (by scripts/run.sh or by
