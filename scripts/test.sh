@@ -15,7 +15,7 @@ jobs="$(nproc)"
 # hand) cannot leave the suites out; a pass that finds no tests fails.
 run_suite() {
     local dir="$1"; shift
-    cmake -S . -B "$dir" -G Ninja -DVALLORA_BUILD_TESTS=ON "$@"
+    cmake -S . -B "$dir" -G Ninja -DVALLORA_BUILD_TESTS=ON -DVALLORA_WERROR=ON "$@"
     cmake --build "$dir" -j "$jobs"
     (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
 }
@@ -31,8 +31,8 @@ fi
 # cannot be combined with AddressSanitizer. Only races inside system libraries are suppressed, each
 # with its reason, in tests/tsan-suppressions.txt.
 if [ "${VALLORA_SKIP_TSAN:-0}" != "1" ]; then
-    cmake -S . -B build/tsan -G Ninja -DVALLORA_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=ON -DVALLORA_BUILD_BENCH=OFF
+    cmake -S . -B build/tsan -G Ninja -DVALLORA_BUILD_TESTS=ON -DVALLORA_WERROR=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=ON -DVALLORA_BUILD_BENCH=OFF
     cmake --build build/tsan -j "$jobs" --target vallora_thread_suites
     (cd build/tsan &&
         TSAN_OPTIONS="suppressions=$root/tests/tsan-suppressions.txt second_deadlock_stack=1" \

@@ -43,9 +43,13 @@ public:
     const Touch& touch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
     const std::vector<Touch>& touches() const { return touches_; }
 
-    bool mouseButton(int button) const { return button >= 0 && button < 3 && mouse_[button]; }
-    bool mouseButtonDown(int button) const { return button >= 0 && button < 3 && mouse_[button] && !prevMouse_[button]; }
-    bool mouseButtonUp(int button) const { return button >= 0 && button < 3 && !mouse_[button] && prevMouse_[button]; }
+    bool mouseButton(int button) const { return isButton(button) && mouse_[bi(button)]; }
+    bool mouseButtonDown(int button) const {
+        return isButton(button) && mouse_[bi(button)] && !prevMouse_[bi(button)];
+    }
+    bool mouseButtonUp(int button) const {
+        return isButton(button) && !mouse_[bi(button)] && prevMouse_[bi(button)];
+    }
     Vector2 mousePosition() const { return mousePos_; }
     Vector2 mouseDelta() const { return mouseDelta_; }
     Vector2 mouseScrollDelta() const { return scroll_; }
@@ -88,7 +92,7 @@ public:
         pendingMousePresent_ = true;
     }
     void setMouseButton(int button, bool down) {
-        if (button >= 0 && button < 3) pendingMouse_[button] = down;
+        if (isButton(button)) pendingMouse_[bi(button)] = down;
     }
     void addScroll(Vector2 s) { pendingScroll_ += s; }
     void setKey(Key k, bool down) { pendingKeys_[idx(k)] = down; }
@@ -101,6 +105,9 @@ public:
     void beginFrame();
 
 private:
+    static bool isButton(int button) { return button >= 0 && button < 3; }
+    // Only after isButton() said yes.
+    static std::size_t bi(int button) { return static_cast<std::size_t>(button); }
     static std::size_t idx(Key k) {
         auto i = static_cast<std::size_t>(k);
         return i < kKeys ? i : 0;
