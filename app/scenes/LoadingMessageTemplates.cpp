@@ -13,9 +13,7 @@
 
 #include <cmath>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 // A white ring with a gap, so that its turning shows.
 std::shared_ptr<plat::Sprite> loadingRingSprite() {

@@ -15,13 +15,77 @@ namespace plat {
 
 enum class Key : int {
     None = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Space, Return, Escape, Backspace, Tab, Delete, Insert, Home, End, PageUp, PageDown,
-    LeftArrow, RightArrow, UpArrow, DownArrow,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Plus, Minus,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    Delete,
+    Insert,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Plus,
+    Minus,
     Count
 };
 
@@ -69,10 +133,10 @@ public:
                        Key altNegative = Key::None);
 
     // ---- gestures derived from the touches of this frame
-    Vector2 firstFingerPosition() const;     // (0, 0) without touches
-    Vector2 meanFingerMovement() const;      // mean per-frame delta of the touches
-    float pinchScale() const;                // spread now / spread last frame; 1 with < 2 fingers
-    float twistAngle() const;                // degrees, counter-clockwise positive; 0 with < 2 fingers
+    Vector2 firstFingerPosition() const; // (0, 0) without touches
+    Vector2 meanFingerMovement() const;  // mean per-frame delta of the touches
+    float pinchScale() const;            // spread now / spread last frame; 1 with < 2 fingers
+    float twistAngle() const;            // degrees, counter-clockwise positive; 0 with < 2 fingers
 
     // ---- sensor stand-ins
     bool compassEnabled() const { return compassEnabled_; }

@@ -123,7 +123,8 @@ bool WebRequest::setHeader(std::string name, std::string value) {
 }
 
 void WebRequest::replaceContentType(std::string type) {
-    std::erase_if(headers_, [](const HttpHeader& h) { return plat::equalsIgnoreCase(h.name, "Content-Type"); });
+    std::erase_if(headers_,
+                  [](const HttpHeader& h) { return plat::equalsIgnoreCase(h.name, "Content-Type"); });
     if (!type.empty()) headers_.push_back({"Content-Type", std::move(type)});
 }
 
