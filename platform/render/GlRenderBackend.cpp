@@ -25,9 +25,9 @@ struct Graveyard {
 struct GlMesh final : GpuResource {
     std::shared_ptr<Graveyard> graveyard;
     std::shared_ptr<RenderStats> stats;
-    GLuint vao = 0, vbo[4] = {0, 0, 0, 0}, ebo = 0;
+    GLuint vao = 0, vbo[5] = {0, 0, 0, 0, 0}, ebo = 0;
     GLsizei indexCount = 0;
-    bool hasNormals = false, hasUV = false, hasColors = false;
+    bool hasNormals = false, hasUV = false, hasColors = false, hasTangents = false;
     GlMesh(std::shared_ptr<Graveyard> g, std::shared_ptr<RenderStats> s)
         : graveyard(std::move(g)), stats(std::move(s)) {
         ++stats->gpuMeshes;
@@ -202,6 +202,7 @@ struct GlRenderBackend::Impl {
         glBindAttribLocation(p, 1, "vl_Normal");
         glBindAttribLocation(p, 2, "vl_TexCoord0");
         glBindAttribLocation(p, 3, "vl_Color");
+        glBindAttribLocation(p, 4, "vl_Tangent");
         glBindFragDataLocation(p, 0, "vl_FragColor");
         glLinkProgram(p);
         glDeleteShader(vs);
@@ -344,7 +345,7 @@ struct GlRenderBackend::Impl {
             auto res = std::make_unique<GlMesh>(graveyard, self->stats_);
             res->backend = self;
             glGenVertexArrays(1, &res->vao);
-            glGenBuffers(4, res->vbo);
+            glGenBuffers(5, res->vbo);
             glGenBuffers(1, &res->ebo);
             g = res.get();
             m.setGpuResource(std::move(res));
@@ -366,6 +367,7 @@ struct GlRenderBackend::Impl {
         g->hasNormals = upload(1, m.normalData().data(), m.normalData().size() * sizeof(Vector3), 3);
         g->hasUV = upload(2, m.uvData().data(), m.uvData().size() * sizeof(Vector2), 2);
         g->hasColors = upload(3, m.colorData().data(), m.colorData().size() * sizeof(Color), 4);
+        g->hasTangents = upload(4, m.tangentData().data(), m.tangentData().size() * sizeof(Vector4), 4);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(m.indexData().size() * sizeof(std::uint32_t)),
@@ -617,6 +619,7 @@ void GlRenderBackend::renderCamera(const CameraPass& pass, std::span<const DrawI
         if (!mesh->hasNormals) glVertexAttrib3f(1, 0.f, 0.f, -1.f);
         if (!mesh->hasUV) glVertexAttrib2f(2, 0.f, 0.f);
         if (!mesh->hasColors) glVertexAttrib4f(3, 1.f, 1.f, 1.f, 1.f);
+        if (!mesh->hasTangents) glVertexAttrib4f(4, 0.f, 0.f, 0.f, 0.f);
         glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_->drawCalls;
     }
