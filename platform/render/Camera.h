@@ -13,9 +13,12 @@
 #include "platform/math/Ray.h"
 #include "platform/render/Frustum.h"
 
+#include <memory>
 #include <vector>
 
 namespace plat {
+
+class RenderTexture;
 
 enum class CameraClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
 
@@ -49,7 +52,22 @@ public:
     void resetAspect() { aspect_ = 0.f; }
     bool hasAspectOverride() const { return aspect_ > 0.f; }
 
-    // From field of view, aspect and clip planes unless set; resetProjectionMatrix goes back to that.
+    // Orthographic: the view is 2 x orthographicSize high (world units) and aspect times as wide.
+    bool orthographic() const { return orthographic_; }
+    void setOrthographic(bool on) { orthographic_ = on; }
+    float orthographicSize() const { return orthoSize_; }
+    void setOrthographicSize(float halfHeight) { orthoSize_ = halfHeight; }
+
+    // Where it draws: a render texture, or the frame's target (null). Cameras with a target draw
+    // before the others; their pixel rect is the rect of the texture.
+    const std::shared_ptr<RenderTexture>& targetTexture() const { return target_; }
+    void setTargetTexture(std::shared_ptr<RenderTexture> t) { target_ = std::move(t); }
+    // Whether the camera also keeps a depth texture of its view (the see-through effect asks for it).
+    bool depthTextureMode() const { return depthTexture_; }
+    void setDepthTextureMode(bool on) { depthTexture_ = on; }
+
+    // From field of view (or orthographic size), aspect and clip planes unless set;
+    // resetProjectionMatrix goes back to that.
     Matrix4x4 projectionMatrix() const;
     void setProjectionMatrix(const Matrix4x4& m);
     void resetProjectionMatrix() { hasProjection_ = false; }
@@ -103,6 +121,10 @@ private:
     float near_ = 0.3f;
     float far_ = 1000.f;
     float aspect_ = 0.f;
+    bool orthographic_ = false;
+    float orthoSize_ = 5.f;
+    std::shared_ptr<RenderTexture> target_;
+    bool depthTexture_ = false;
     bool hasProjection_ = false;
     Matrix4x4 projection_{1.f};
     CameraClearFlags clear_ = CameraClearFlags::Skybox;
