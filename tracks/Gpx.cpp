@@ -21,7 +21,7 @@ std::string_view namespaceOf(const pugi::xml_node& element) {
     const std::string_view name = element.name();
     const std::size_t colon = name.find(':');
     std::string attr = colon == std::string_view::npos ? std::string("xmlns")
-                                                        : "xmlns:" + std::string(name.substr(0, colon));
+                                                       : "xmlns:" + std::string(name.substr(0, colon));
     for (pugi::xml_node n = element; n && n.type() == pugi::node_element; n = n.parent())
         if (pugi::xml_attribute a = n.attribute(attr.c_str())) return a.value();
     return {};
@@ -69,9 +69,10 @@ plat::Result<Waypoint> readPoint(const pugi::xml_node& pt, std::string_view ns, 
     }
     if (pugi::xml_node time = firstChild(pt, "time", ns)) {
         auto t = plat::DateTime::parse(time.text().get(), plat::DateParseStyle::AdjustToLocal);
-        if (!t) return plat::fail(fmt::format("GPX time is not a date: \"{}\"",
-                                              std::string_view(time.text().get()).substr(0, 40)),
-                                  source);
+        if (!t)
+            return plat::fail(fmt::format("GPX time is not a date: \"{}\"",
+                                          std::string_view(time.text().get()).substr(0, 40)),
+                              source);
         w.Time = *t;
     }
     return w;
@@ -118,8 +119,9 @@ plat::Result<Gpx> Gpx::Load(std::span<const std::uint8_t> bytes, std::string_vie
 }
 
 plat::Result<Gpx> Gpx::Load(std::string_view text, std::string_view source) {
-    return Load(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                source);
+    return Load(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+        source);
 }
 
 plat::Result<Gpx> Gpx::LoadFile(const std::filesystem::path& path) {

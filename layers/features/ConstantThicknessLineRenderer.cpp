@@ -21,7 +21,8 @@ LineSegment* ConstantThicknessLineRenderer::addSegment() {
     seg->setParentLine(this);
     seg->initSegment(material);
     // Continue from the previous segment's last point, so that no stretch is missing between them.
-    if (!segments.empty() && !segments.back()->points.empty()) seg->appendPoint(segments.back()->points.back());
+    if (!segments.empty() && !segments.back()->points.empty())
+        seg->appendPoint(segments.back()->points.back());
     segments.push_back(seg);
     obj->setLayer(meshLayer);
     return seg;

@@ -19,7 +19,8 @@ void KaltoLine::awake() {
 }
 
 plat::Vector3 KaltoLine::toLinePoint(const VL_Location& location) {
-    return KaltoVector3dHelper::toFloatVector(KaltoCoordinatesConverter::KaltoLocation2CartesianCoords(location));
+    return KaltoVector3dHelper::toFloatVector(
+        KaltoCoordinatesConverter::KaltoLocation2CartesianCoords(location));
 }
 
 void KaltoLine::placeObject() {

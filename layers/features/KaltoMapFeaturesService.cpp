@@ -39,7 +39,8 @@ plat::Canvas* KaltoMapFeaturesService::markerCanvas() {
 
 KaltoMarker* KaltoMapFeaturesService::addMarker(std::shared_ptr<plat::Sprite> icon, float lat, float lng,
                                                 float altitude, float sizeX, float sizeY,
-                                                KaltoMarkerDisplayMode displayMode, bool displayVerticalLine) {
+                                                KaltoMarkerDisplayMode displayMode,
+                                                bool displayVerticalLine) {
     KaltoMarker* m = newMarkerObject("KaltoMarker", markerCanvas());
     m->setIcon(std::move(icon));
     m->setCoords(lat, lng, altitude, false);
@@ -51,8 +52,9 @@ KaltoMarker* KaltoMapFeaturesService::addMarker(std::shared_ptr<plat::Sprite> ic
     return m;
 }
 
-KaltoMarker* KaltoMapFeaturesService::add3DMarker(plat::SceneObject* model, float lat, float lng, float altitude,
-                                                  const plat::Vector3& scale, const plat::Quaternion& rotation) {
+KaltoMarker* KaltoMapFeaturesService::add3DMarker(plat::SceneObject* model, float lat, float lng,
+                                                  float altitude, const plat::Vector3& scale,
+                                                  const plat::Quaternion& rotation) {
     KaltoMarker* m = newMarkerObject("Kalto3DMarker", markerCanvas());
     m->setCoords(lat, lng, altitude, false);
     m->scaleX = m->scaleY = 1;

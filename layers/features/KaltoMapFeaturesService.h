@@ -32,8 +32,9 @@ public:
     plat::Handle<plat::Canvas> canvas;
     std::shared_ptr<plat::Sprite> defaultMarkerSprite;
 
-    KaltoMarker* addMarker(std::shared_ptr<plat::Sprite> icon, float lat, float lng, float altitude, float sizeX,
-                           float sizeY, KaltoMarkerDisplayMode displayMode, bool displayVerticalLine);
+    KaltoMarker* addMarker(std::shared_ptr<plat::Sprite> icon, float lat, float lng, float altitude,
+                           float sizeX, float sizeY, KaltoMarkerDisplayMode displayMode,
+                           bool displayVerticalLine);
     // `model` is an object the caller instantiated; it becomes the marker's child.
     KaltoMarker* add3DMarker(plat::SceneObject* model, float lat, float lng, float altitude,
                              const plat::Vector3& scale, const plat::Quaternion& rotation);

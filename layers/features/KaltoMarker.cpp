@@ -68,7 +68,8 @@ void KaltoMarker::setCoords(float lat, float lng, float altitude, bool terrainLi
                 KaltoTerrainRayCast::RayCast(plat::Ray(from, glm::normalize(up)), kTerrainRayLength, hit)) {
                 const Vector3d rel = Vector3d(hit) - config->globePosition;
                 const auto ground = KaltoCoordinatesConverter::cartesian2KaltoLocation(rel);
-                location->altitude = ground->altitude + config->markerAltitudeMarginForMinimalAltitudeCorrection;
+                location->altitude =
+                    ground->altitude + config->markerAltitudeMarginForMinimalAltitudeCorrection;
                 placeAtLocation();
             }
         }
@@ -92,7 +93,8 @@ void KaltoMarker::applyVerticalLineRule() {
     }
     auto points = std::make_shared<VL_LocationList>();
     points->push_back(location);
-    points->push_back(std::make_shared<VL_Location>(location->lat, location->lng, verticalLineGroundAltitude));
+    points->push_back(
+        std::make_shared<VL_Location>(location->lat, location->lng, verticalLineGroundAltitude));
     lineRenderer->setPoints(std::move(points));
 }
 
@@ -144,7 +146,8 @@ void KaltoMarker::setVerticalLineColor(float r, float g, float b, float a) {
     verticalLineColor = plat::Color{r, g, b, a};
 }
 
-void KaltoMarker::set3DMarker(plat::SceneObject* model, const plat::Vector3& scale, const plat::Quaternion& rotation) {
+void KaltoMarker::set3DMarker(plat::SceneObject* model, const plat::Vector3& scale,
+                              const plat::Quaternion& rotation) {
     if (markerIcon) markerIcon->setEnabled(false);
     if (!model) return;
     model->setParent(&sceneObject(), false);

@@ -81,9 +81,10 @@ public:
     void set3DMarker(plat::SceneObject* model, const plat::Vector3& scale, const plat::Quaternion& rotation);
     void set3DMarkerColor(float r, float g, float b, float a);
     // Adds a label (every call adds one), shown from the next frame.
-    void setText(const std::string& label, std::shared_ptr<plat::Sprite> backgroundSprite, int maxCharacterWidth,
-                 plat::Color color, plat::Vector3 localPosition, plat::Color backgroundColor, float fontSize,
-                 float backgroundPadding, float angle, float pivotX, float pivotY, float padding);
+    void setText(const std::string& label, std::shared_ptr<plat::Sprite> backgroundSprite,
+                 int maxCharacterWidth, plat::Color color, plat::Vector3 localPosition,
+                 plat::Color backgroundColor, float fontSize, float backgroundPadding, float angle,
+                 float pivotX, float pivotY, float padding);
     bool hasText() const { return !text.empty(); }
     void show();
     void hide();

@@ -22,15 +22,19 @@ VL_LocationList KaltoTrackFile2KaltoTrackPoints::gpx2TrackPoints(const std::stri
         plat::logErrorF("GPX file not read: {} ({})", gpx.error().message, filePath);
         return {};
     }
-    return fromGpx(*gpx);
+    VL_LocationList out = fromGpx(*gpx);
+    if (out.empty()) plat::logErrorF("GPX file has no track points ({})", filePath);
+    return out;
 }
 
 VL_LocationList KaltoTrackFile2KaltoTrackPoints::gpx2TrackPoints(std::span<const std::uint8_t> bytes,
-                                                                std::string_view source) {
+                                                                 std::string_view source) {
     auto gpx = Gpx::Load(bytes, source);
     if (!gpx) {
         plat::logErrorF("GPX file not read: {} ({})", gpx.error().message, source);
         return {};
     }
-    return fromGpx(*gpx);
+    VL_LocationList out = fromGpx(*gpx);
+    if (out.empty()) plat::logErrorF("GPX file has no track points ({})", source);
+    return out;
 }

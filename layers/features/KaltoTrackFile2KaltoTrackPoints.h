@@ -1,8 +1,8 @@
 #pragma once
 // GPX files as lists of locations, for lines: every track point of every segment of every track, in
 // file order. A point without a time gets the time of reading (the process clock's local now), one
-// without an elevation 0. A file that cannot be read or is no GPX document gives an empty list and
-// an error line in the log; nothing is thrown. Main thread or any thread (no scene access).
+// without an elevation 0. A file that cannot be read, is no GPX document or has no track point gives
+// an empty list and an error line in the log; nothing is thrown. Main thread or any thread (no scene access).
 #include "engine/geo/VL_Location.h"
 
 #include <span>

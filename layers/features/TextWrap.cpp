@@ -9,7 +9,8 @@ std::string wrapText(std::string_view text, int maxCharacterWidth) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t lf = text.find('\n', start);
-        const std::string_view line = text.substr(start, lf == std::string_view::npos ? text.npos : lf - start);
+        const std::string_view line =
+            text.substr(start, lf == std::string_view::npos ? text.npos : lf - start);
         std::string current;
         std::size_t wordStart = 0;
         for (;;) {

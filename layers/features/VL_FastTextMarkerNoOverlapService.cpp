@@ -38,7 +38,8 @@ void VL_FastTextMarkerNoOverlapService::CheckAndHandleOverlaps(const plat::Camer
     const float screenWidth = static_cast<float>(world().screen().width);
     for (std::size_t i = 0; i < n; ++i) {
         const Box& bx = boxes_[i];
-        if (bx.depth > 0.f || bx.minX < 0.f || bx.minX > screenWidth) rects[i]->sceneObject().setActive(false);
+        if (bx.depth > 0.f || bx.minX < 0.f || bx.minX > screenWidth)
+            rects[i]->sceneObject().setActive(false);
     }
 
     for (std::size_t i = 0; i < n; ++i) {
@@ -46,7 +47,8 @@ void VL_FastTextMarkerNoOverlapService::CheckAndHandleOverlaps(const plat::Camer
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j || !rects[j]->sceneObject().activeInHierarchy()) continue;
             const Box& bj = boxes_[j];
-            const bool overlap = bi.maxX > bj.minX && bi.minX < bj.maxX && bi.maxY > bj.minY && bi.minY < bj.maxY;
+            const bool overlap =
+                bi.maxX > bj.minX && bi.minX < bj.maxX && bi.maxY > bj.minY && bi.minY < bj.maxY;
             if (overlap && bi.depth < bj.depth) {
                 rects[i]->sceneObject().setActive(false);
                 break;

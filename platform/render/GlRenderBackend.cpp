@@ -328,8 +328,8 @@ struct GlRenderBackend::Impl {
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTex));
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(lastFbo));
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            logErrorF("Render texture \"{}\" of {}x{} cannot be drawn into here (status 0x{:x})", rt.name, w, h,
-                      status);
+            logErrorF("Render texture \"{}\" of {}x{} cannot be drawn into here (status 0x{:x})", rt.name, w,
+                      h, status);
             res->refused = true;
         }
         rt.setGpuResource(std::move(res));

@@ -4,10 +4,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ImageEffect.h"
-#include "platform/render/RenderTexture.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
@@ -247,7 +247,8 @@ void RenderSystem::render() {
         if (pass.target) pass.target->countDraw();
         backend_->renderCamera(pass, items_);
         if (effect && alive) {
-            if (cam->depthTextureMode()) Shader::setGlobalTexture("_CameraDepthTexture", source->depthBuffer());
+            if (cam->depthTextureMode())
+                Shader::setGlobalTexture("_CameraDepthTexture", source->depthBuffer());
             effect->onRenderImage(source, cam->targetTexture().get());
         }
     }

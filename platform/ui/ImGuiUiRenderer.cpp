@@ -156,7 +156,8 @@ struct ImGuiUiRenderer::Impl {
     void drawText(const ui::Text& text, const std::array<ImVec2, 4>& quad, float pixelsPerUnit);
     std::shared_ptr<SpriteTexture> maskedTexture(const std::shared_ptr<SpriteTexture>& sprite,
                                                  const std::shared_ptr<plat::Texture>& mask);
-    void drawRounded(const ui::RoundedRectangle& rr, const Canvas& canvas, const Matrix4x4& m, const ui::Rect& r);
+    void drawRounded(const ui::RoundedRectangle& rr, const Canvas& canvas, const Matrix4x4& m,
+                     const ui::Rect& r);
 };
 
 // ---------------------------------------------------------------- set-up
@@ -195,8 +196,11 @@ ImGuiUiRenderer::ImGuiUiRenderer(World& world, Options options)
         std::size_t lines = 1, start = 0;
         for (;;) {
             const std::size_t end = text.find('\n', start);
-            const std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
-            width = std::max(width, im.font->CalcTextSizeA(fontSize, FLT_MAX, 0.f, line.data(), line.data() + line.size()).x);
+            const std::string_view line =
+                text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+            width = std::max(
+                width,
+                im.font->CalcTextSizeA(fontSize, FLT_MAX, 0.f, line.data(), line.data() + line.size()).x);
             if (end == std::string_view::npos) break;
             ++lines;
             start = end + 1;
@@ -398,12 +402,15 @@ void ImGuiUiRenderer::Impl::drawText(const ui::Text& text, const std::array<ImVe
             if (text.outlineOn() && text.outlineWidth() > 0.f) {
                 const float o = std::max(1.f, text.outlineWidth() * size * 0.5f);
                 const ImU32 oc = toColor(text.outlineColor());
-                static const float dirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+                static const float dirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                                 {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
                 for (const auto& d : dirs)
                     list->AddText(font, size, ImVec2(x + d[0] * o, yy + d[1] * o), oc, base + b, base + e);
             }
             list->AddText(font, size, ImVec2(x, yy), col, base + b, base + e);
-            if (text.bold()) list->AddText(font, size, ImVec2(x + std::max(1.f, size * 0.04f), yy), col, base + b, base + e);
+            if (text.bold())
+                list->AddText(font, size, ImVec2(x + std::max(1.f, size * 0.04f), yy), col, base + b,
+                              base + e);
         }
         texts.emplace_back(base + b, base + e);
         bool lastLine = li + 1 == lines.size();
@@ -420,8 +427,9 @@ void ImGuiUiRenderer::Impl::drawText(const ui::Text& text, const std::array<ImVe
     ++stats.texts;
 }
 
-std::shared_ptr<SpriteTexture> ImGuiUiRenderer::Impl::maskedTexture(const std::shared_ptr<SpriteTexture>& sprite,
-                                                                   const std::shared_ptr<plat::Texture>& mask) {
+std::shared_ptr<SpriteTexture>
+ImGuiUiRenderer::Impl::maskedTexture(const std::shared_ptr<SpriteTexture>& sprite,
+                                     const std::shared_ptr<plat::Texture>& mask) {
     for (auto it = masked.begin(); it != masked.end();)
         it = (it->second.sprite.expired() || it->second.mask.expired()) ? masked.erase(it) : std::next(it);
     Masked& entry = masked[{sprite.get(), mask.get()}];
@@ -439,7 +447,9 @@ std::shared_ptr<SpriteTexture> ImGuiUiRenderer::Impl::maskedTexture(const std::s
                 const Color c = mask->getPixel(mx, my);
                 const float a = mask->format() == TextureFormat::R32F ? c.r : c.a;
                 auto& px = out->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(out->width) +
-                                      static_cast<std::size_t>(x)) * 4 + 3];
+                                      static_cast<std::size_t>(x)) *
+                                         4 +
+                                     3];
                 px = static_cast<std::uint8_t>(std::lround(static_cast<float>(px) * clamp01(a)));
             }
     out->touch();
@@ -451,8 +461,8 @@ std::shared_ptr<SpriteTexture> ImGuiUiRenderer::Impl::maskedTexture(const std::s
     return out;
 }
 
-void ImGuiUiRenderer::Impl::drawRounded(const ui::RoundedRectangle& rr, const Canvas& canvas, const Matrix4x4& m,
-                                        const ui::Rect& r) {
+void ImGuiUiRenderer::Impl::drawRounded(const ui::RoundedRectangle& rr, const Canvas& canvas,
+                                        const Matrix4x4& m, const ui::Rect& r) {
     constexpr int kArc = 6;
     const float maxR = 0.5f * std::min(std::abs(r.width), std::abs(r.height));
     const auto& radii = rr.cornerRadii();
