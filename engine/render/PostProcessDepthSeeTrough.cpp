@@ -46,9 +46,11 @@ void PostProcessDepthSeeTrough::start() {
     }
     main->setCullingMask(mainCameraCullingMask);
     main->setDepthTextureMode(true);
-    plat::Camera* depthCam = childCamera(sceneObject(), "PostProcessDepthSeeTrough_depthCamera", seeTroughLayer);
+    plat::Camera* depthCam =
+        childCamera(sceneObject(), "PostProcessDepthSeeTrough_depthCamera", seeTroughLayer);
     depthCam->setDepthTextureMode(true);
-    plat::Camera* colorCam = childCamera(sceneObject(), "PostProcessDepthSeeTrough_colorCamera", seeTroughLayer);
+    plat::Camera* colorCam =
+        childCamera(sceneObject(), "PostProcessDepthSeeTrough_colorCamera", seeTroughLayer);
     colorCam->setClearFlags(plat::CameraClearFlags::SolidColor);
     colorCam->setBackgroundColor(plat::Color{1, 1, 1, 1});
     colorCam->setDepthTextureMode(false);

@@ -34,7 +34,8 @@ public:
 
     float depthRange = 0.0001f; // 0 to 0.0005
     plat::LayerMask seeTroughLayer = plat::layerBit(plat::layers::DepthSeeTroughTerrain);
-    plat::LayerMask mainCameraCullingMask = plat::kAllLayers & ~plat::layerBit(plat::layers::DepthSeeTroughTerrain);
+    plat::LayerMask mainCameraCullingMask =
+        plat::kAllLayers & ~plat::layerBit(plat::layers::DepthSeeTroughTerrain);
     bool enableRawImageOutput = false;
     bool enableAROutput = false;
     float colorBlendingOpacity = 1;

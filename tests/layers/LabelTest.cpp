@@ -1,10 +1,10 @@
 // Text labels: the wrapping rule, the rectangle of a text marker, the declutter pass, hiding with
 // distance, and GPX files read as lists of locations for lines.
+#include "layers/features/ConstantThicknessLineRenderer.h"
 #include "layers/features/FastTextMarker.h"
 #include "layers/features/KaltoLine.h"
 #include "layers/features/KaltoMapFeaturesService.h"
 #include "layers/features/KaltoTrackFile2KaltoTrackPoints.h"
-#include "layers/features/ConstantThicknessLineRenderer.h"
 #include "layers/features/LineSegment.h"
 #include "layers/features/TextWrap.h"
 #include "layers/features/VL_FastTextMarkerNoOverlapService.h"
@@ -199,7 +199,8 @@ std::string gpxFixture(const char* name) {
 
 TEST_F(LabelTest, GpxFilesBecomeLocationsInFileOrder) {
     const plat::DateTime readAt = plat::DateTime::now(); // the harness's clock does not move here
-    const VL_LocationList points = KaltoTrackFile2KaltoTrackPoints::gpx2TrackPoints(gpxFixture("two-tracks.gpx"));
+    const VL_LocationList points =
+        KaltoTrackFile2KaltoTrackPoints::gpx2TrackPoints(gpxFixture("two-tracks.gpx"));
     ASSERT_EQ(points.size(), 6u);
     const float lats[] = {45.1f, 45.2f, 45.3f, 45.4f, 45.5f, -45.6f};
     for (std::size_t i = 0; i < points.size(); ++i)

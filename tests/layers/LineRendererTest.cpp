@@ -57,9 +57,9 @@ TEST(LineSegmentMesh, ThreePointsFollowTheRecipeExactly) {
                                        z,
                                        z};
     EXPECT_EQ(seg.nextPoint(), next);
-    const std::vector<std::uint32_t> tri = {0, 2, 1, 2,  3, 1, // first point
-                                            2, 4, 3, 4,  5, 3, 4, 6, 5, 6, 7, 5,  // stretch p0-p1, joint p1
-                                            6, 8, 7, 8,  9, 7, 8, 10, 9, 10, 11, 9}; // stretch p1-p2, joint p2
+    const std::vector<std::uint32_t> tri = {0, 2, 1, 2, 3, 1,                       // first point
+                                            2, 4, 3, 4, 5, 3, 4, 6,  5, 6,  7,  5,  // stretch p0-p1, joint p1
+                                            6, 8, 7, 8, 9, 7, 8, 10, 9, 10, 11, 9}; // stretch p1-p2, joint p2
     EXPECT_EQ(seg.tri(), tri);
     EXPECT_EQ(seg.points, (std::vector<Vector3>{p0, p1, p2}));
     // The mesh is what the renderer draws, with its bounds round the points.
@@ -117,11 +117,11 @@ TEST(LineSegments, EmptyAndSinglePointLinesDeleteCleanly) {
 }
 
 // The stretches a segment's triangles draw: pairs of distinct points joined by a body triangle.
-std::multiset<std::pair<Vector3, Vector3>, bool (*)(const std::pair<Vector3, Vector3>&,
-                                                    const std::pair<Vector3, Vector3>&)>
+std::multiset<std::pair<Vector3, Vector3>,
+              bool (*)(const std::pair<Vector3, Vector3>&, const std::pair<Vector3, Vector3>&)>
 makeStretchSet() {
-    return std::multiset<std::pair<Vector3, Vector3>, bool (*)(const std::pair<Vector3, Vector3>&,
-                                                               const std::pair<Vector3, Vector3>&)>(
+    return std::multiset<std::pair<Vector3, Vector3>,
+                         bool (*)(const std::pair<Vector3, Vector3>&, const std::pair<Vector3, Vector3>&)>(
         [](const std::pair<Vector3, Vector3>& a, const std::pair<Vector3, Vector3>& b) {
             auto key = [](const std::pair<Vector3, Vector3>& p) {
                 return std::make_tuple(p.first.x, p.first.y, p.first.z, p.second.x, p.second.y, p.second.z);
@@ -174,7 +174,8 @@ TEST(LineSegments, RandomEditsPastOneSegmentDrawExactlyTheLinesStretches) {
     int counter = 0;
     auto fresh = [&] {
         ++counter;
-        return Vector3{static_cast<float>(counter), static_cast<float>(counter % 7), static_cast<float>(counter % 13)};
+        return Vector3{static_cast<float>(counter), static_cast<float>(counter % 7),
+                       static_cast<float>(counter % 13)};
     };
     std::vector<Vector3> start;
     for (int i = 0; i < 16380; ++i)

@@ -4,10 +4,10 @@
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/core/KaltoVector3dHelper.h"
 #include "engine/geo/KaltoCoordinatesConverter.h"
+#include "layers/features/ConstantThicknessLineRenderer.h"
 #include "layers/features/KaltoLine.h"
 #include "layers/features/KaltoMapFeaturesService.h"
 #include "layers/features/KaltoMarker.h"
-#include "layers/features/ConstantThicknessLineRenderer.h"
 #include "layers/features/LineSegment.h"
 #include "platform/core/Layers.h"
 #include "platform/core/SceneObject.h"
@@ -145,8 +145,10 @@ TEST_F(MarkerTest, IconsKeepTheirScreenSizeAndThreeDMarkersTheirSizeInMetres) {
     EXPECT_NEAR(m->rectTransform->localScale().x, d2 / 2000.f * 2.f, 1e-2f);
 
     auto* model = plat::SceneObject::create("Model");
-    model->addComponent<plat::MeshRenderer>(vtest::makeQuad(), std::make_shared<plat::Material>("Unlit/Color"));
-    KaltoMarker* m3 = service->add3DMarker(model, 45.f, 6.f, 1000.f, Vector3(10, 20, 30), plat::identityQuat());
+    model->addComponent<plat::MeshRenderer>(vtest::makeQuad(),
+                                            std::make_shared<plat::Material>("Unlit/Color"));
+    KaltoMarker* m3 =
+        service->add3DMarker(model, 45.f, 6.f, 1000.f, Vector3(10, 20, 30), plat::identityQuat());
     EXPECT_EQ(m3->sceneObject().name(), "Kalto3DMarker");
     EXPECT_FALSE(m3->markerIcon->enabled());
     EXPECT_EQ(model->parent(), &m3->sceneObject());
@@ -156,7 +158,8 @@ TEST_F(MarkerTest, IconsKeepTheirScreenSizeAndThreeDMarkersTheirSizeInMetres) {
     EXPECT_EQ(m3->rectTransform->localScale(), Vector3(1, 1, 1)); // no constant-size scaling
 
     // Tangent to the globe: its forward axis points at the globe centre.
-    const Vector3 toCentre = glm::normalize(globe.config->getGlobePositionAsVector3() - m3->transform().position());
+    const Vector3 toCentre =
+        glm::normalize(globe.config->getGlobePositionAsVector3() - m3->transform().position());
     EXPECT_GT(glm::dot(m3->transform().forward(), toCentre), 0.9999f);
 
     // The model's colour is a copy of its material.
@@ -186,7 +189,8 @@ TEST_F(MarkerTest, TangentMarkersPointAlongTheHeadingAndOtherModesFaceTheCamera)
         KaltoMarker* m = icon(45.f, 6.f, 1000.f, false, mode);
         m->physicsStep();
         // Looked at the camera, then turned round: its forward axis points away from the camera.
-        const Vector3 toCam = glm::normalize(globe.camera->transform().position() - m->transform().position());
+        const Vector3 toCam =
+            glm::normalize(globe.camera->transform().position() - m->transform().position());
         EXPECT_LT(glm::dot(m->transform().forward(), toCam), -0.9999f) << static_cast<int>(mode);
         EXPECT_GT(glm::dot(m->transform().up(), globe.camera->transform().up()), 0.f);
     }
@@ -195,8 +199,8 @@ TEST_F(MarkerTest, TangentMarkersPointAlongTheHeadingAndOtherModesFaceTheCamera)
 TEST_F(MarkerTest, TwoLabelsShowFromTheNextFrameUnlessTheMarkerDied) {
     KaltoMarker* m = icon();
     auto label = [&](const std::string& t) {
-        m->setText(t, nullptr, 10, plat::Color{1, 1, 1, 1}, Vector3(0, 50, 0), plat::Color{0, 0, 0, 0.5f}, 20.f, 4.f,
-                   0.f, 0.5f, 0.f, 1.f);
+        m->setText(t, nullptr, 10, plat::Color{1, 1, 1, 1}, Vector3(0, 50, 0), plat::Color{0, 0, 0, 0.5f},
+                   20.f, 4.f, 0.f, 0.5f, 0.f, 1.f);
     };
     label("first label");
     label("a second");
@@ -205,7 +209,8 @@ TEST_F(MarkerTest, TwoLabelsShowFromTheNextFrameUnlessTheMarkerDied) {
     // Background first, text under it; both off until the next frame.
     std::vector<plat::SceneObject*> backgrounds;
     for (std::size_t i = 0; i < m->sceneObject().childCount(); ++i)
-        if (m->sceneObject().child(i)->name() == "MarkerBackground") backgrounds.push_back(m->sceneObject().child(i));
+        if (m->sceneObject().child(i)->name() == "MarkerBackground")
+            backgrounds.push_back(m->sceneObject().child(i));
     ASSERT_EQ(backgrounds.size(), 2u);
     EXPECT_EQ(m->sceneObject().child(0), backgrounds[0]);
     for (plat::SceneObject* bg : backgrounds) {
@@ -232,8 +237,8 @@ TEST_F(MarkerTest, TwoLabelsShowFromTheNextFrameUnlessTheMarkerDied) {
 
     // A marker deleted before the next frame: the delayed activation finds nothing and does nothing.
     KaltoMarker* doomed = icon();
-    doomed->setText("gone", nullptr, 10, plat::Color{1, 1, 1, 1}, Vector3(0), plat::Color{0, 0, 0, 1}, 20.f, 4.f, 0.f,
-                    0.5f, 0.f, 1.f);
+    doomed->setText("gone", nullptr, 10, plat::Color{1, 1, 1, 1}, Vector3(0), plat::Color{0, 0, 0, 1}, 20.f,
+                    4.f, 0.f, 0.5f, 0.f, 1.f);
     plat::Handle<KaltoMarker> hd(doomed);
     doomed->Delete();
     h.step(2);

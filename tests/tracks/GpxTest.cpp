@@ -70,9 +70,11 @@ TEST(GpxLoad, UnreadableDocumentsAreErrorsNamingTheSource) {
         {"empty", ""},
         {"not XML", "this is not xml at all"},
         {"other root", "<kml><trk><trkseg><trkpt lat=\"1\" lon=\"2\"/></trkseg></trk></kml>"},
-        {"truncated", "<gpx><trk><trkseg><trkpt lat=\"45.1\" lon=\"6.1\"><ele>10</ele></trkpt><trkpt lat=\"4"},
+        {"truncated",
+         "<gpx><trk><trkseg><trkpt lat=\"45.1\" lon=\"6.1\"><ele>10</ele></trkpt><trkpt lat=\"4"},
         {"bad number", "<gpx><trk><trkseg><trkpt lat=\"north\" lon=\"6\"/></trkseg></trk></gpx>"},
-        {"bad time", "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"6\"><time>yesterday</time></trkpt></trkseg></trk></gpx>"},
+        {"bad time",
+         "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"6\"><time>yesterday</time></trkpt></trkseg></trk></gpx>"},
         {"binary", std::string("\x00\xff\xfe<gpx>", 8)},
     };
     for (const Case& c : cases) {
@@ -90,8 +92,9 @@ TEST(GpxLoad, UnreadableDocumentsAreErrorsNamingTheSource) {
 
 TEST(GpxLoad, EntitiesAreNotExpandedFromOutside) {
     // A document type with an external entity: the reader neither fetches nor expands it.
-    const std::string text = "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-                             "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"><ele>&x;</ele></trkpt></trkseg></trk></gpx>";
+    const std::string text =
+        "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+        "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\"><ele>&x;</ele></trkpt></trkseg></trk></gpx>";
     auto gpx = Gpx::Load(std::string_view(text), "entity.gpx");
     // The entity stays unexpanded text, which is no elevation.
     ASSERT_FALSE(gpx);

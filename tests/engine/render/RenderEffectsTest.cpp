@@ -29,7 +29,7 @@ using plat::Vector4;
 TEST(FogRender, FogEndFollowsThePitch) {
     const struct {
         float pitch, end;
-    } cases[] = {{270.f, 8000.f}, {300.f, 15333.333f}, {90.f, 30000.f}, {0.f, 30000.f},
+    } cases[] = {{270.f, 8000.f},  {300.f, 15333.333f}, {90.f, 30000.f},    {0.f, 30000.f},
                  {315.f, 19000.f}, {359.f, 29755.555f}, {-60.f, 15333.333f}};
     for (const auto& c : cases)
         EXPECT_NEAR(FogRender::fogEndFor(c.pitch), c.end, 0.05f) << c.pitch;
@@ -69,11 +69,13 @@ TEST_F(EffectsTest, WorldVectorsAreSetBeforeEveryRender) {
         ++seen;
         plat::Transform* target = scene.earth->getEllipsoidTargetTransform();
         const Vector3 centre = scene.config->getGlobePositionAsVector3();
-        EXPECT_EQ(plat::Shader::getGlobalVector("_VL_WorldUpVector"), Vector4(target->position() - centre, 0));
+        EXPECT_EQ(plat::Shader::getGlobalVector("_VL_WorldUpVector"),
+                  Vector4(target->position() - centre, 0));
         EXPECT_EQ(plat::Shader::getGlobalVector("_VL_WorldCenter"), Vector4(centre, 0));
         EXPECT_EQ(plat::Shader::getGlobalVector("_VL_EllipsoidPoint"), Vector4(target->position(), 0));
         EXPECT_EQ(plat::Shader::getGlobalVector("_VL_WorldNorth"), Vector4(target->forward(), 0));
-        EXPECT_EQ(plat::Shader::getGlobalVector("_VL_Cameradirection"), Vector4(scene.camera->transform().up(), 0));
+        EXPECT_EQ(plat::Shader::getGlobalVector("_VL_Cameradirection"),
+                  Vector4(scene.camera->transform().up(), 0));
     });
     for (int i = 0; i < 3; ++i) {
         plat::Shader::clearGlobals(); // set again for every render, not left over
@@ -171,8 +173,11 @@ TEST_F(SeeThroughTest, TheRawImageExistsExactlyWhileRawOrArOutputIsOn) {
     struct Step {
         bool raw, ar, expected;
     };
-    const Step steps[] = {{false, false, false}, {false, true, true}, {true, true, true},
-                          {true, false, true},   {false, false, false}};
+    const Step steps[] = {{false, false, false},
+                          {false, true, true},
+                          {true, true, true},
+                          {true, false, true},
+                          {false, false, false}};
     for (const Step& s : steps) {
         effect->enableRawImageOutput = s.raw;
         effect->enableAROutput = s.ar;
