@@ -23,7 +23,7 @@ struct Waypoint {
     double Longitude = 0;
     double Latitude = 0;
     std::optional<double> Elevation;
-    std::optional<plat::DateTime> Time;
+    std::optional<plat::DateTime> Time; // as written: "Z" times are UTC, offsets converted to local
 };
 
 struct TrackSegment {

@@ -44,11 +44,10 @@ void BM_MarkerPhysicsStep(benchmark::State& state) {
     auto* service = KaltoMapFeaturesService::Instance();
     std::vector<KaltoMarker*> markers;
     for (int i = 0; i < kMarkers; ++i)
-        markers.push_back(service->addMarker(nullptr, 45.f + static_cast<float>(i % 100) * 1e-3f,
-                                             6.f + static_cast<float>(i / 100) * 1e-3f, 1500.f, 1.f, 1.f,
-                                             i % 2 ? KaltoMarkerDisplayMode::FaceCamera
-                                                   : KaltoMarkerDisplayMode::EllipsoidTangent,
-                                             false));
+        markers.push_back(service->addMarker(
+            nullptr, 45.f + static_cast<float>(i % 100) * 1e-3f, 6.f + static_cast<float>(i / 100) * 1e-3f,
+            1500.f, 1.f, 1.f,
+            i % 2 ? KaltoMarkerDisplayMode::FaceCamera : KaltoMarkerDisplayMode::EllipsoidTangent, false));
     for (auto _ : state)
         for (KaltoMarker* m : markers)
             m->physicsStep();
@@ -106,7 +105,8 @@ void BM_LineAppend100kPlainArrays(benchmark::State& state) {
                 t[n - 1] = plat::Vector4(p, 1.f);
             }
             t.insert(t.end(), 4, plat::Vector4(0.f));
-            tri.insert(tri.end(), {n, n + 2, n + 1, n + 2, n + 3, n + 1, n, n + 2, n + 1, n + 2, n + 3, n + 1});
+            tri.insert(tri.end(),
+                       {n, n + 2, n + 1, n + 2, n + 3, n + 1, n, n + 2, n + 1, n + 2, n + 3, n + 1});
         }
         benchmark::DoNotOptimize(tri.data());
     }
@@ -128,7 +128,8 @@ void BM_Declutter500(benchmark::State& state) {
         auto* rt = obj->getComponent<plat::RectTransform>();
         rt->setSize({40, 10});
         obj->transform().setPosition({static_cast<float>(i % 25) * 30.f - 360.f,
-                                      static_cast<float>(i / 25) * 15.f - 150.f, 500.f + static_cast<float>(i)});
+                                      static_cast<float>(i / 25) * 15.f - 150.f,
+                                      500.f + static_cast<float>(i)});
         service->addMarker(rt);
     }
     for (auto _ : state)
@@ -164,7 +165,8 @@ void BM_Declutter500PlainArrays(benchmark::State& state) {
         for (std::size_t i = 0; i < boxes.size(); ++i)
             for (std::size_t j = 0; j < boxes.size(); ++j)
                 if (i != j && shown[j] && boxes[i].x1 > boxes[j].x0 && boxes[i].x0 < boxes[j].x1 &&
-                    boxes[i].y1 > boxes[j].y0 && boxes[i].y0 < boxes[j].y1 && boxes[i].depth < boxes[j].depth) {
+                    boxes[i].y1 > boxes[j].y0 && boxes[i].y0 < boxes[j].y1 &&
+                    boxes[i].depth < boxes[j].depth) {
                     shown[i] = 0;
                     break;
                 }

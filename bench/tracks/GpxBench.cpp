@@ -12,14 +12,15 @@ namespace {
 
 const std::string& bigGpx() {
     static const std::string text = [] {
-        std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<gpx version=\"1.1\" creator=\"bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-                        "<trk><name>Long day</name><trkseg>\n";
+        std::string s =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<gpx version=\"1.1\" creator=\"bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+            "<trk><name>Long day</name><trkseg>\n";
         for (int i = 0; i < 100000; ++i)
             s += fmt::format("<trkpt lat=\"{:.6f}\" lon=\"{:.6f}\"><ele>{:.1f}</ele>"
                              "<time>2023-05-01T{:02}:{:02}:{:02}Z</time></trkpt>\n",
-                             45.0 + i * 1e-5, 6.0 + i * 1e-5, 1000.0 + (i % 500), (i / 3600) % 24, (i / 60) % 60,
-                             i % 60);
+                             45.0 + i * 1e-5, 6.0 + i * 1e-5, 1000.0 + (i % 500), (i / 3600) % 24,
+                             (i / 60) % 60, i % 60);
         s += "</trkseg></trk></gpx>\n";
         return s;
     }();

@@ -1,7 +1,8 @@
 #pragma once
 // The cameras the map features turn to and scale with. The globe camera is the scene's
-// KaltoEarthCamera when it has one (never created on demand here), else the main camera; main
-// thread only.
+// KaltoEarthCamera when it has one (never created on demand here), else the main camera. Looked up
+// once per frame of the current world (a camera made in the middle of a frame is seen from the
+// next); main thread only.
 namespace plat {
 class Camera;
 class Transform;
