@@ -46,8 +46,8 @@ TEST(MarkerRender, TheIconShowsThroughItsMaskAndTheLabelFromTheNextFrame) {
         mask->setPixel(1, 0, Color{1, 1, 1, 1});
         mask->setFilterMode(plat::FilterMode::Point);
         m->setMask(mask);
-        m->setText("Label", nullptr, 20, Color{1, 1, 1, 1}, plat::Vector3(0, 80, 0), Color{0, 1, 0, 1}, 20.f, 10.f,
-                   0.f, 0.5f, 0.f, 1.f);
+        m->setText("Label", nullptr, 20, Color{1, 1, 1, 1}, plat::Vector3(0, 80, 0), Color{0, 1, 0, 1}, 20.f,
+                   10.f, 0.f, 0.5f, 0.f, 1.f);
         h.step(2, 0.05f);
         plat::Image img;
         ASSERT_TRUE(target->readPixels(img));
@@ -55,8 +55,10 @@ TEST(MarkerRender, TheIconShowsThroughItsMaskAndTheLabelFromTheNextFrame) {
         const int cx = static_cast<int>(s.x), cy = static_cast<int>(s.y);
         ASSERT_GT(cx, 20);
         ASSERT_LT(cx, 180);
-        EXPECT_TRUE(isRed(vtest::pixelAt(img, cx + 10, cy))) << vtest::describe(vtest::pixelAt(img, cx + 10, cy));
-        EXPECT_FALSE(isRed(vtest::pixelAt(img, cx - 10, cy))) << vtest::describe(vtest::pixelAt(img, cx - 10, cy));
+        EXPECT_TRUE(isRed(vtest::pixelAt(img, cx + 10, cy)))
+            << vtest::describe(vtest::pixelAt(img, cx + 10, cy));
+        EXPECT_FALSE(isRed(vtest::pixelAt(img, cx - 10, cy)))
+            << vtest::describe(vtest::pixelAt(img, cx - 10, cy));
         // The label's background above the icon.
         int green = 0;
         for (int y = cy; y < std::min(cy + 90, 199); ++y)

@@ -2,8 +2,11 @@
 // default namespace, and error values (never exceptions) for documents it cannot read.
 #include "tracks/Gpx.h"
 
+#include "platform/storage/Files.h"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -99,6 +102,28 @@ TEST(GpxLoad, EntitiesAreNotExpandedFromOutside) {
     // The entity stays unexpanded text, which is no elevation.
     ASSERT_FALSE(gpx);
     EXPECT_NE(gpx.error().message.find("elevation"), std::string::npos) << gpx.error().message;
+}
+
+TEST(GpxLoad, MangledFilesGiveAModelOrAnErrorNeverACrash) {
+    auto bytes = plat::readFile(fixture("two-tracks.gpx"));
+    ASSERT_TRUE(bytes);
+    std::mt19937 rng(17);
+    int models = 0, errors = 0;
+    for (int k = 0; k < 2000; ++k) {
+        std::vector<std::uint8_t> m = *bytes;
+        m.resize(rng() % m.size() + 1); // cut anywhere
+        for (int j = 0; j < 3; ++j)
+            m[rng() % m.size()] = static_cast<std::uint8_t>(rng());
+        auto gpx = Gpx::Load(std::span<const std::uint8_t>(m), "mangled.gpx");
+        if (gpx) {
+            ++models;
+            EXPECT_LE(gpx->pointCount(), 6u);
+        } else {
+            ++errors;
+        }
+    }
+    EXPECT_GT(errors, 0);
+    EXPECT_EQ(models + errors, 2000);
 }
 
 } // namespace
