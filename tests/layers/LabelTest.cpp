@@ -2,8 +2,10 @@
 // distance, and GPX files read as lists of locations for lines.
 #include "layers/features/ConstantThicknessLineRenderer.h"
 #include "layers/features/FastTextMarker.h"
+#include "layers/features/GenerateRandomLine.h"
 #include "layers/features/KaltoLine.h"
 #include "layers/features/KaltoMapFeaturesService.h"
+#include "layers/features/KaltoPOI.h"
 #include "layers/features/KaltoTrackFile2KaltoTrackPoints.h"
 #include "layers/features/LineSegment.h"
 #include "layers/features/TextWrap.h"
@@ -11,6 +13,7 @@
 #include "layers/features/VL_HideWithDistanceFromCamera.h"
 #include "platform/core/Layers.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -191,6 +194,52 @@ TEST(HideWithDistance, TheTargetIsHiddenFromExactlyTheDistance) {
         h.step();
         EXPECT_EQ(target->activeSelf(), c.shown) << c.z;
     }
+}
+
+TEST(KaltoPOI, FacesTheMainCameraAndScalesWithDistance) {
+    vtest::SceneHarness h;
+    vtest::addCamera("Cam", {0, 0, 0})->sceneObject().setTag("MainCamera");
+    auto* obj = plat::SceneObject::create("Poi");
+    obj->transform().setPosition({0, 0, 400});
+    auto* poi = obj->addComponent<KaltoPOI>();
+    poi->size = 3;
+    h.step();
+    EXPECT_NEAR(obj->transform().localScale().x, 400.f / 100.f * 3.f, 1e-3f);
+    EXPECT_NEAR(glm::dot(obj->transform().forward(), Vector3(0, 0, 1)), 1.f, 1e-5f); // turned round
+    poi->faceCamera = false;
+    obj->transform().setRotation(plat::angleAxis(30.f, plat::vec::up));
+    h.step();
+    EXPECT_NEAR(
+        glm::dot(obj->transform().forward(), plat::angleAxis(30.f, plat::vec::up) * plat::vec::forward), 1.f,
+        1e-5f);
+}
+
+TEST(GenerateRandomLine, AppendsAtStartAndAnswersItsKeys) {
+    vtest::SceneHarness h;
+    auto* obj = plat::SceneObject::create("Demo");
+    auto* line = obj->addComponent<ConstantThicknessLineRenderer>();
+    auto* demo = obj->addComponent<GenerateRandomLine>();
+    demo->limits = {10, 20, 30};
+    h.step();
+    EXPECT_EQ(line->pointCount(), 10u);
+    for (const Vector3& p : line->segments[0]->points) {
+        EXPECT_GE(p.x, 0.f);
+        EXPECT_LE(p.y, 20.f);
+        EXPECT_LE(p.z, 30.f);
+    }
+    auto press = [&](plat::Key k) {
+        h.world().input().setKey(k, true);
+        h.step();
+        h.world().input().setKey(k, false);
+        h.step();
+    };
+    press(plat::Key::A);
+    EXPECT_EQ(line->pointCount(), 20u);
+    press(plat::Key::R);
+    EXPECT_EQ(line->pointCount(), 19u);
+    plat::Handle<plat::SceneObject> handle(obj);
+    press(plat::Key::D);
+    EXPECT_FALSE(handle);
 }
 
 std::string gpxFixture(const char* name) {
