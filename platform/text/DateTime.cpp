@@ -151,7 +151,8 @@ struct Scanner {
     bool done() const { return i >= s.size(); }
     char peek() const { return i < s.size() ? s[i] : '\0'; }
     bool eat(char c) {
-        if (peek() != c) return false;
+        // Not peek(): its '\0' at the end would match a NUL of the pattern and step past the end.
+        if (done() || s[i] != c) return false;
         ++i;
         return true;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string_view>
 
 namespace {
 
@@ -278,6 +279,25 @@ TEST_F(DateTimeTest, ParseExactPattern) {
     EXPECT_FALSE(DateTime::parseExact("2024-5-01T10:20", "yyyy-MM-ddTHH:mm"));
     EXPECT_FALSE(DateTime::parseExact("2024-05-01T10:20:00", "yyyy-MM-ddTHH:mm"));
     EXPECT_FALSE(DateTime::parseExact("2024-02-30T10:20", "yyyy-MM-ddTHH:mm"));
+}
+
+TEST_F(DateTimeTest, ParseExactNulLiteralsMatchOnlyANulOfTheText) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view text, pattern;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"2024\0"sv, "yyyy\0"sv, true},
+        {"2024"sv, "yyyy\0"sv, false}, // the text ends where the pattern wants its NUL
+        {"2024"sv, "yyyy\0\0\0"sv, false},
+        // Found by fuzzing: a NUL literal at the end of the text stepped past it, and the meridiem
+        // after it read beyond the text.
+        {"\0\0"sv, "\0\0\0tttt"sv, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateTime::parseExact(c.text, c.pattern).has_value(), c.parses)
+            << "pattern of " << c.pattern.size() << " bytes, text of " << c.text.size();
 }
 
 TEST_F(DateTimeTest, TextsIgnoreADecimalCommaLocale) {
