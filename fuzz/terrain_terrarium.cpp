@@ -1,4 +1,5 @@
-// Terrarium PNG terrain tiles: decoded on the main thread, then built into a grid by the worker.
+// Terrarium PNG terrain tiles: decoded on the main thread, then built into the tile grid by the
+// worker (KaltoElevationProcessor::buildGrid).
 #include "fuzz/TerrainChecks.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -11,8 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto pixels = KaltoElevationProcessor::getPixelsDataFromPNGImage(n, {data, size}, "fuzz terrarium tile");
     if (!pixels) return 0;
     FUZZ_CHECK(pixels->size() == static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-    auto work = vfuzz::terrainWork(KaltoElevationProcessor::GridWork::Source::Terrarium);
+    KaltoElevationProcessor::GridWork work;
+    work.tile = vfuzz::kTerrainTile;
+    work.n = n;
+    work.source = KaltoElevationProcessor::GridWork::Source::Terrarium;
     work.pixels = std::move(pixels).value();
-    vfuzz::checkGrid(work);
+    vfuzz::checkGrid(KaltoElevationProcessor::buildGrid(work));
     return 0;
 }

@@ -1,21 +1,20 @@
-// Float TIFF terrain tiles as the terrain worker builds them into a grid.
+// Float TIFF terrain tiles: decoded to heights and raised into the tile grid, as the terrain worker
+// does (KaltoElevationProcessor::buildGrid). Bytes that do not decode give the bare grid there,
+// which depends on no outside data and is left out here.
 #include "engine/terrain/TIFFUtility.h"
 #include "fuzz/TerrainChecks.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vfuzz::silenceLog();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto heights = TIFFUtility::processTiff({data, size}, vfuzz::kTerrainSamples, "fuzz terrain tile");
-    if (heights) {
-        FUZZ_CHECK(heights->size() == std::size_t{vfuzz::kTerrainSamples} * vfuzz::kTerrainSamples);
-        for (float h : *heights)
-            FUZZ_CHECK(std::isfinite(h) && h >= 0.f);
+    const int n = vfuzz::kTerrainSamples;
+    auto heights = TIFFUtility::processTiff({data, size}, n, "fuzz terrain tile");
+    if (!heights) {
+        FUZZ_CHECK(!heights.error().message.empty());
+        return 0;
     }
-    auto work = vfuzz::terrainWork(KaltoElevationProcessor::GridWork::Source::Tiff);
-    work.bytes.assign(data, data + size);
-    vfuzz::checkGrid(work);
+    FUZZ_CHECK(heights->size() == static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    for (float h : *heights)
+        FUZZ_CHECK(std::isfinite(h) && h >= 0.f);
+    vfuzz::checkGrid(
+        KaltoEllipsoid::computeEllispoidAndHeightVertices(vfuzz::kTerrainTile, *heights, n, 1.f));
     return 0;
 }

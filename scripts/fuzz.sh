@@ -8,7 +8,7 @@
 # corpus in the repository does not grow; crash inputs are written beside it. The exit status is not
 # zero when a target crashed, leaked, ran out of memory or hung on an input, and the input's path is
 # printed. Keep a crash input as a regression seed in fuzz/corpus/TARGET and as a GoogleTest case.
-# Needs clang and libFuzzer (scripts/packages.txt; scripts/install-deps.sh installs them).
+# Installs the Debian packages first (clang and libFuzzer among them).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -73,6 +73,7 @@ fi
 [ "$#" -eq 2 ] || usage
 [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage
 seconds="$2"
+scripts/install-deps.sh
 
 if [ "$1" = "--all" ]; then
     build_targets vallora_fuzzers
