@@ -11,13 +11,15 @@ void VL_attributionDisplayHandler::update() {
     if (plat::ui::Text* label = attributionLabel.get()) {
         std::string attribution;
         if (KaltoImageryProviderSwitcher* switcher = KaltoImageryProviderSwitcher::registered())
-            if (ImageryProvider* current = switcher->currentProvider.get()) attribution = current->attribution;
+            if (ImageryProvider* current = switcher->currentProvider.get())
+                attribution = current->attribution;
         if (label->text() != attribution) label->setText(std::move(attribution));
     }
     if (plat::ui::Text* label = loadinglabel.get()) {
         if (!requests_) requests_ = world().findObjectOfType<RequestProcessor>();
         const RequestProcessor* p = requests_.get();
-        const int running = p ? p->runningParallelRequestsForImagery + p->runningParallelRequestsForTerrain : 0;
+        const int running =
+            p ? p->runningParallelRequestsForImagery + p->runningParallelRequestsForTerrain : 0;
         const int waiting = p ? p->imageryRequestNbInQueue + p->terrainRequestNbInQueue : 0;
         std::string text = "Loading ... " + plat::intText(running) + " / " + plat::intText(waiting);
         if (label->text() != text) label->setText(std::move(text));

@@ -1,6 +1,6 @@
 # Warning and sanitizer settings shared by every target of the project.
 function(vallora_target_defaults target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wsign-conversion -Wpedantic)
     if(VALLORA_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

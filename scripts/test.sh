@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: first an optimised build, then the whole suite again under
-# AddressSanitizer + UBSan, then the suites that use threads under ThreadSanitizer, then every fuzz
-# target of fuzz/ for 30 s (clang tree build/fuzz, at most `nproc` targets at a time: about a
-# minute). Installs the Debian packages first.
+# Builds everything and runs every test: first the format check, then an optimised build and the
+# whole suite, then the whole suite again under AddressSanitizer + UBSan, then the suites that use
+# threads under ThreadSanitizer, then every fuzz target of fuzz/ for 30 s (clang tree build/fuzz, at
+# most `nproc` targets at a time: about a minute). Installs the Debian packages first.
 #   VALLORA_SKIP_SANITIZE=1   skip the sanitizer pass (quick local loop)
 #   VALLORA_SKIP_TSAN=1       skip the ThreadSanitizer pass
 #   VALLORA_SKIP_FUZZ=1       skip the fuzz pass
@@ -10,13 +10,14 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 scripts/install-deps.sh
+scripts/check-format.sh
 
 jobs="$(nproc)"
 # Each pass sets every option it relies on, so a tree configured earlier (by scripts/run.sh or by
 # hand) cannot leave the suites out; a pass that finds no tests fails.
 run_suite() {
     local dir="$1"; shift
-    cmake -S . -B "$dir" -G Ninja -DVALLORA_BUILD_TESTS=ON "$@"
+    cmake -S . -B "$dir" -G Ninja -DVALLORA_BUILD_TESTS=ON -DVALLORA_WERROR=ON "$@"
     cmake --build "$dir" -j "$jobs"
     (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
 }
@@ -32,8 +33,8 @@ fi
 # cannot be combined with AddressSanitizer. Only races inside system libraries are suppressed, each
 # with its reason, in tests/tsan-suppressions.txt.
 if [ "${VALLORA_SKIP_TSAN:-0}" != "1" ]; then
-    cmake -S . -B build/tsan -G Ninja -DVALLORA_BUILD_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=ON -DVALLORA_BUILD_BENCH=OFF
+    cmake -S . -B build/tsan -G Ninja -DVALLORA_BUILD_TESTS=ON -DVALLORA_WERROR=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=ON -DVALLORA_BUILD_BENCH=OFF
     cmake --build build/tsan -j "$jobs" --target vallora_thread_suites
     (cd build/tsan &&
         TSAN_OPTIONS="suppressions=$root/tests/tsan-suppressions.txt second_deadlock_stack=1" \

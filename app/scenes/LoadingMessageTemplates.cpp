@@ -13,9 +13,7 @@
 
 #include <cmath>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 // A white ring with a gap, so that its turning shows.
 std::shared_ptr<plat::Sprite> loadingRingSprite() {
@@ -29,7 +27,7 @@ std::shared_ptr<plat::Sprite> loadingRingSprite() {
             const float r = std::sqrt(dx * dx + dy * dy);
             const float angle = std::atan2(dy, dx);
             if (r > n * 0.36f && r < n * 0.48f && angle > -2.6f)
-                tex->rgba[(static_cast<std::size_t>(y) * n + x) * 4 + 3] = 255;
+                tex->rgba[(static_cast<std::size_t>(y) * n + static_cast<std::size_t>(x)) * 4 + 3] = 255;
         }
     return plat::Sprite::create(tex);
 }

@@ -33,6 +33,8 @@ const Clock& clock() {
     return c ? *c : systemClock();
 }
 
-void setClock(const Clock* c) { current().store(c, std::memory_order_release); }
+void setClock(const Clock* c) {
+    current().store(c, std::memory_order_release);
+}
 
 } // namespace plat

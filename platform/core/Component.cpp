@@ -8,11 +8,19 @@ namespace plat {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
-const std::string& Component::name() const { return owner_->name(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+World& Component::world() const {
+    return owner_->world();
+}
+const std::string& Component::name() const {
+    return owner_->name();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -27,10 +35,18 @@ void Component::setEnabled(bool on) {
     }
 }
 
-RoutineHandle Component::startRoutine(Routine r) { return world().startRoutine(*this, std::move(r)); }
-void Component::stopRoutine(const RoutineHandle& r) { world().stopRoutine(r); }
-void Component::stopAllRoutines() { world().stopRoutinesOf(*this); }
+RoutineHandle Component::startRoutine(Routine r) {
+    return world().startRoutine(*this, std::move(r));
+}
+void Component::stopRoutine(const RoutineHandle& r) {
+    world().stopRoutine(r);
+}
+void Component::stopAllRoutines() {
+    world().stopRoutinesOf(*this);
+}
 
-bool Component::onMessage(std::string_view, const std::string&) { return false; }
+bool Component::onMessage(std::string_view, const std::string&) {
+    return false;
+}
 
 } // namespace plat

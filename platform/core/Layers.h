@@ -19,7 +19,9 @@ using LayerMask = std::uint32_t;
 inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;
 // Ray casts skip IgnoreRaycast unless asked for it.
 inline constexpr LayerMask kDefaultRaycastLayers = ~(1u << layers::IgnoreRaycast);
-inline constexpr LayerMask layerBit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+inline constexpr LayerMask layerBit(int layer) {
+    return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+}
 
 // -1 for an unknown name.
 int layerFromName(std::string_view name);

@@ -9,7 +9,8 @@ void ObjectPool::notify(SceneObject& o, bool take) {
         World::guarded(take ? "onTakeFromPool" : "onReturnToPool",
                        [&] { take ? comp->onTakeFromPool() : comp->onReturnToPool(); });
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i) notify(*o.child(i), take);
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        notify(*o.child(i), take);
 }
 
 SceneObject* ObjectPool::take(SceneObject* parent) {

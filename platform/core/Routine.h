@@ -122,11 +122,17 @@ struct WaitAwaiter {
 } // namespace detail
 
 // Resume in the next frame, after that frame's updates.
-inline detail::WaitAwaiter nextFrame() { return detail::WaitAwaiter(WaitKind::NextFrame); }
+inline detail::WaitAwaiter nextFrame() {
+    return detail::WaitAwaiter(WaitKind::NextFrame);
+}
 // Resume in the first frame in which `s` seconds of scaled time have passed (never in this frame).
-inline detail::WaitAwaiter seconds(float s) { return detail::WaitAwaiter(WaitKind::ScaledSeconds, s); }
+inline detail::WaitAwaiter seconds(float s) {
+    return detail::WaitAwaiter(WaitKind::ScaledSeconds, s);
+}
 // As seconds, in real (unscaled, wall) time.
-inline detail::WaitAwaiter secondsRealtime(float s) { return detail::WaitAwaiter(WaitKind::RealSeconds, s); }
+inline detail::WaitAwaiter secondsRealtime(float s) {
+    return detail::WaitAwaiter(WaitKind::RealSeconds, s);
+}
 // Resume in the first later frame in which `pred` holds.
 inline detail::WaitAwaiter until(std::function<bool()> pred) {
     return detail::WaitAwaiter(WaitKind::Until, 0, std::move(pred));

@@ -18,13 +18,17 @@ SceneObject* SceneObject::create(std::string name, SceneObject* parent) {
     return World::current().newObject(std::move(name), parent);
 }
 
-SceneObject* SceneObject::parent() const { return fromTransform(transform_.parent()); }
+SceneObject* SceneObject::parent() const {
+    return fromTransform(transform_.parent());
+}
 
 void SceneObject::setParent(SceneObject* p, bool worldPositionStays) {
     transform_.setParent(p ? &p->transform_ : nullptr, worldPositionStays);
 }
 
-SceneObject* SceneObject::child(std::size_t i) const { return fromTransform(transform_.child(i)); }
+SceneObject* SceneObject::child(std::size_t i) const {
+    return fromTransform(transform_.child(i));
+}
 
 SceneObject* SceneObject::find(std::string_view path) const {
     const SceneObject* cur = this;
@@ -49,13 +53,15 @@ SceneObject* SceneObject::find(std::string_view path) const {
 
 std::string SceneObject::path() const {
     std::string p = name_;
-    for (SceneObject* o = parent(); o; o = o->parent()) p = o->name_ + "/" + p;
+    for (SceneObject* o = parent(); o; o = o->parent())
+        p = o->name_ + "/" + p;
     return p;
 }
 
 Scene* SceneObject::scene() const {
     const SceneObject* o = this;
-    while (SceneObject* p = o->parent()) o = p;
+    while (SceneObject* p = o->parent())
+        o = p;
     return o->scene_;
 }
 
@@ -72,7 +78,8 @@ void SceneObject::refreshActiveInHierarchy() {
     activeInHierarchy_ = now;
     world_->activationChanged(*this, now);
     auto kids = transform_.children(); // callbacks may change the hierarchy
-    for (Transform* t : kids) fromTransform(t)->refreshActiveInHierarchy();
+    for (Transform* t : kids)
+        fromTransform(t)->refreshActiveInHierarchy();
 }
 
 void SceneObject::onTransformParentChanged(Transform* oldParent) {

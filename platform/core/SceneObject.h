@@ -103,8 +103,10 @@ private:
     template <typename T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
-        for (Transform* ct : transform_.children()) fromTransform(ct)->collectInChildren<T>(out, includeInactive);
+        for (auto* t : getComponents<T>())
+            out.push_back(t);
+        for (Transform* ct : transform_.children())
+            fromTransform(ct)->collectInChildren<T>(out, includeInactive);
     }
     void attach(std::unique_ptr<Component> c);
     void onTransformParentChanged(Transform* oldParent) override;
@@ -118,7 +120,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     Scene* scene_ = nullptr; // kept on root objects only
-    std::size_t index_ = 0; // slot in the world's object list
+    std::size_t index_ = 0;  // slot in the world's object list
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -157,7 +157,8 @@ void installQuitSignalHandlers() {
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
     // One request to quit; a second signal takes the default action.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    // SA_RESETHAND is the sign bit of the int field.
+    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_RESTART);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }

@@ -55,7 +55,8 @@ World::~World() {
     inFrame_ = false;
     for (auto& s : scenes_) {
         auto roots = s->roots_;
-        for (SceneObject* o : roots) destroyNow(o);
+        for (SceneObject* o : roots)
+            destroyNow(o);
     }
     routines_.clear();
     pools_.clear();
@@ -69,10 +70,16 @@ World& World::current() {
     }
     return *tCurrent;
 }
-World* World::currentOrNull() { return tCurrent; }
-void World::setCurrent(World* w) { tCurrent = w; }
+World* World::currentOrNull() {
+    return tCurrent;
+}
+void World::setCurrent(World* w) {
+    tCurrent = w;
+}
 
-double World::realtimeSinceStartup() const { return clock().realtimeSeconds() - startRealtime_; }
+double World::realtimeSinceStartup() const {
+    return clock().realtimeSeconds() - startRealtime_;
+}
 
 void World::guarded(const char* what, const std::function<void()>& fn) {
     try {
@@ -91,7 +98,8 @@ void World::callComponent(Component* c, const char* what, F&& f) {
     } catch (const std::exception& e) {
         logErrorF("{} of {} on \"{}\" threw: {}", what, typeid(*c).name(), c->owner_->name(), e.what());
     } catch (...) {
-        logErrorF("{} of {} on \"{}\" threw an unknown exception", what, typeid(*c).name(), c->owner_->name());
+        logErrorF("{} of {} on \"{}\" threw an unknown exception", what, typeid(*c).name(),
+                  c->owner_->name());
     }
 }
 
@@ -143,7 +151,8 @@ void World::endAwakeBatch() {
 void World::activationChanged(SceneObject& obj, bool nowActive) {
     auto comps = std::vector<Component*>();
     comps.reserve(obj.components_.size());
-    for (auto& c : obj.components_) comps.push_back(c.get());
+    for (auto& c : obj.components_)
+        comps.push_back(c.get());
     for (Component* c : comps) {
         if (nowActive) {
             if (!c->awakened_) {
@@ -244,12 +253,16 @@ void World::destroyComponentNow(Component* c) {
 void World::destroyNow(SceneObject* obj) {
     obj->destroyPending_ = true;
     // Children first, then this object's components.
-    while (obj->childCount() > 0) destroyNow(obj->child(obj->childCount() - 1));
+    while (obj->childCount() > 0)
+        destroyNow(obj->child(obj->childCount() - 1));
     auto comps = std::vector<Component*>();
-    for (auto& c : obj->components_) comps.push_back(c.get());
-    for (Component* c : comps) retireComponent(c);
+    for (auto& c : obj->components_)
+        comps.push_back(c.get());
+    for (Component* c : comps)
+        retireComponent(c);
     // A child created by an onDestroy goes with its parent too.
-    while (obj->childCount() > 0) destroyNow(obj->child(obj->childCount() - 1));
+    while (obj->childCount() > 0)
+        destroyNow(obj->child(obj->childCount() - 1));
     // Unparenting a child makes it a root of its scene for a moment; it must leave that list too.
     obj->transform_.setParent(nullptr, false);
     if (obj->scene_) {
@@ -329,7 +342,8 @@ void World::unloadScene(const std::string& name) {
     if (!s) return;
     if (inFrame_) {
         // Unload at the end of the frame, like loads.
-        for (SceneObject* r : s->roots_) destroy(r);
+        for (SceneObject* r : s->roots_)
+            destroy(r);
         return;
     }
     doUnloadScene(s);
@@ -371,7 +385,8 @@ void World::doLoadScene(const std::string& name, LoadSceneMode mode) {
         std::vector<Scene*> doomed;
         for (auto& s : scenes_)
             if (!s->persistent_) doomed.push_back(s.get());
-        for (Scene* s : doomed) doUnloadScene(s);
+        for (Scene* s : doomed)
+            doUnloadScene(s);
     }
     auto scene = std::make_unique<Scene>(name);
     Scene* raw = scene.get();
@@ -408,7 +423,8 @@ void World::deliverMessages() {
         }
         bool handled = false;
         std::vector<Handle<Component>> comps;
-        for (auto& c : target->components_) comps.emplace_back(c.get());
+        for (auto& c : target->components_)
+            comps.emplace_back(c.get());
         for (auto& h : comps)
             if (Component* c = h.get())
                 // Init-captures: clang 14 (the fuzz build) cannot capture structured bindings.
@@ -432,12 +448,14 @@ void World::runHooks(FramePhase phase) {
     std::vector<std::function<void()>> fns;
     for (auto& h : hooks_)
         if (h.phase == phase) fns.push_back(h.fn);
-    for (auto& f : fns) guarded("frame hook", f);
+    for (auto& f : fns)
+        guarded("frame hook", f);
 }
 
 void World::dispatchPreRender(Component& camera) {
     std::vector<Handle<Component>> comps;
-    for (auto& c : camera.owner_->components_) comps.emplace_back(c.get());
+    for (auto& c : camera.owner_->components_)
+        comps.emplace_back(c.get());
     for (auto& h : comps)
         if (Component* c = h.get(); c && c->started_ && c->isActiveAndEnabled())
             callComponent(c, "onPreRender", [&, c] { c->onPreRender(camera); });
@@ -496,7 +514,8 @@ bool World::resumeState(RoutineState& s) {
         try {
             std::rethrow_exception(p.error);
         } catch (const std::exception& e) {
-            logErrorF("Routine on \"{}\" threw: {}", s.hostToken->object ? s.host->owner_->name() : "?", e.what());
+            logErrorF("Routine on \"{}\" threw: {}", s.hostToken->object ? s.host->owner_->name() : "?",
+                      e.what());
         } catch (...) {
             logError("Routine threw an unknown exception");
         }
@@ -541,10 +560,18 @@ void World::runRoutines() {
         auto& p = s->handle.promise();
         bool ready = false;
         switch (p.wait) {
-        case WaitKind::None: ready = true; break;
-        case WaitKind::NextFrame: ready = frame > p.waitFrame; break;
-        case WaitKind::ScaledSeconds: ready = frame > p.waitFrame && time_.time >= p.waitUntil; break;
-        case WaitKind::RealSeconds: ready = frame > p.waitFrame && realtimeSinceStartup() >= p.waitUntil; break;
+        case WaitKind::None:
+            ready = true;
+            break;
+        case WaitKind::NextFrame:
+            ready = frame > p.waitFrame;
+            break;
+        case WaitKind::ScaledSeconds:
+            ready = frame > p.waitFrame && time_.time >= p.waitUntil;
+            break;
+        case WaitKind::RealSeconds:
+            ready = frame > p.waitFrame && realtimeSinceStartup() >= p.waitUntil;
+            break;
         case WaitKind::Until:
             if (frame > p.waitFrame) {
                 try {
@@ -556,7 +583,9 @@ void World::runRoutines() {
                 }
             }
             break;
-        case WaitKind::Child: ready = !p.child || p.child->done || p.child->cancelled; break;
+        case WaitKind::Child:
+            ready = !p.child || p.child->done || p.child->cancelled;
+            break;
         }
         if (!ready) continue;
         p.wait = WaitKind::None;
@@ -655,11 +684,13 @@ void World::step(float unscaledDelta) {
     if (!pendingLoads_.empty()) {
         auto loads = std::move(pendingLoads_);
         pendingLoads_.clear();
-        for (auto& [name, mode] : loads) doLoadScene(name, mode);
+        for (auto& [name, mode] : loads)
+            doLoadScene(name, mode);
     }
     if (componentsHaveHoles_) {
         std::erase(components_, nullptr);
-        for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->updateIndex_ = i;
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            components_[i]->updateIndex_ = i;
         componentsHaveHoles_ = false;
     }
     runHooks(FramePhase::EndOfFrame);

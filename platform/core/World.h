@@ -20,8 +20,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace plat {
@@ -64,7 +64,8 @@ public:
         std::vector<T*> out;
         for (Component* c : components_)
             if (c && !c->destroyPending_)
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->sceneObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c);
+                    t && (includeInactive || c->sceneObject().activeInHierarchy()))
                     out.push_back(t);
         return out;
     }
@@ -72,7 +73,8 @@ public:
     T* findObjectOfType(bool includeInactive = false) const {
         for (Component* c : components_)
             if (c && !c->destroyPending_)
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->sceneObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c);
+                    t && (includeInactive || c->sceneObject().activeInHierarchy()))
                     return t;
         return nullptr;
     }
@@ -187,7 +189,8 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_; // [0] the default scene, [1] the persistent one
     Scene* activeScene_ = nullptr;
     std::vector<std::pair<std::string, LoadSceneMode>> pendingLoads_;
-    std::vector<std::pair<std::pair<std::string, LoadSceneMode>, std::shared_ptr<AsyncOperation>>> asyncLoads_;
+    std::vector<std::pair<std::pair<std::string, LoadSceneMode>, std::shared_ptr<AsyncOperation>>>
+        asyncLoads_;
 
     std::map<std::string, std::unique_ptr<ObjectPool>> pools_;
 
@@ -211,8 +214,12 @@ private:
 };
 
 // Shorthands on the current world.
-inline World& world() { return World::current(); }
-inline void destroy(SceneObject* o) { World::current().destroy(o); }
+inline World& world() {
+    return World::current();
+}
+inline void destroy(SceneObject* o) {
+    World::current().destroy(o);
+}
 template <typename T>
 std::vector<T*> findObjectsOfType(bool includeInactive = false) {
     return World::current().findObjectsOfType<T>(includeInactive);

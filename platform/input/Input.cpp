@@ -34,12 +34,15 @@ float Input::axis(std::string_view name) const {
     return v;
 }
 
-Vector2 Input::firstFingerPosition() const { return touches_.empty() ? Vector2{0, 0} : touches_[0].position; }
+Vector2 Input::firstFingerPosition() const {
+    return touches_.empty() ? Vector2{0, 0} : touches_[0].position;
+}
 
 Vector2 Input::meanFingerMovement() const {
     if (touches_.empty()) return {0, 0};
     Vector2 sum{0, 0};
-    for (const Touch& t : touches_) sum += t.deltaPosition;
+    for (const Touch& t : touches_)
+        sum += t.deltaPosition;
     return sum / static_cast<float>(touches_.size());
 }
 
@@ -62,8 +65,10 @@ float Input::twistAngle() const {
     if (glm::length(now) < 1e-3f || glm::length(before) < 1e-3f) return 0.f;
     float ang = std::atan2(now.y, now.x) - std::atan2(before.y, before.x);
     constexpr float pi = 3.14159265358979f;
-    while (ang > pi) ang -= 2 * pi;
-    while (ang < -pi) ang += 2 * pi;
+    while (ang > pi)
+        ang -= 2 * pi;
+    while (ang < -pi)
+        ang += 2 * pi;
     return ang * kRad2Deg;
 }
 

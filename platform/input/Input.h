@@ -15,13 +15,77 @@ namespace plat {
 
 enum class Key : int {
     None = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Space, Return, Escape, Backspace, Tab, Delete, Insert, Home, End, PageUp, PageDown,
-    LeftArrow, RightArrow, UpArrow, DownArrow,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Plus, Minus,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    Delete,
+    Insert,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Plus,
+    Minus,
     Count
 };
 
@@ -43,9 +107,13 @@ public:
     const Touch& touch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
     const std::vector<Touch>& touches() const { return touches_; }
 
-    bool mouseButton(int button) const { return button >= 0 && button < 3 && mouse_[button]; }
-    bool mouseButtonDown(int button) const { return button >= 0 && button < 3 && mouse_[button] && !prevMouse_[button]; }
-    bool mouseButtonUp(int button) const { return button >= 0 && button < 3 && !mouse_[button] && prevMouse_[button]; }
+    bool mouseButton(int button) const { return isButton(button) && mouse_[bi(button)]; }
+    bool mouseButtonDown(int button) const {
+        return isButton(button) && mouse_[bi(button)] && !prevMouse_[bi(button)];
+    }
+    bool mouseButtonUp(int button) const {
+        return isButton(button) && !mouse_[bi(button)] && prevMouse_[bi(button)];
+    }
     Vector2 mousePosition() const { return mousePos_; }
     Vector2 mouseDelta() const { return mouseDelta_; }
     Vector2 mouseScrollDelta() const { return scroll_; }
@@ -65,10 +133,10 @@ public:
                        Key altNegative = Key::None);
 
     // ---- gestures derived from the touches of this frame
-    Vector2 firstFingerPosition() const;     // (0, 0) without touches
-    Vector2 meanFingerMovement() const;      // mean per-frame delta of the touches
-    float pinchScale() const;                // spread now / spread last frame; 1 with < 2 fingers
-    float twistAngle() const;                // degrees, counter-clockwise positive; 0 with < 2 fingers
+    Vector2 firstFingerPosition() const; // (0, 0) without touches
+    Vector2 meanFingerMovement() const;  // mean per-frame delta of the touches
+    float pinchScale() const;            // spread now / spread last frame; 1 with < 2 fingers
+    float twistAngle() const;            // degrees, counter-clockwise positive; 0 with < 2 fingers
 
     // ---- sensor stand-ins
     bool compassEnabled() const { return compassEnabled_; }
@@ -88,7 +156,7 @@ public:
         pendingMousePresent_ = true;
     }
     void setMouseButton(int button, bool down) {
-        if (button >= 0 && button < 3) pendingMouse_[button] = down;
+        if (isButton(button)) pendingMouse_[bi(button)] = down;
     }
     void addScroll(Vector2 s) { pendingScroll_ += s; }
     void setKey(Key k, bool down) { pendingKeys_[idx(k)] = down; }
@@ -101,6 +169,9 @@ public:
     void beginFrame();
 
 private:
+    static bool isButton(int button) { return button >= 0 && button < 3; }
+    // Only after isButton() said yes.
+    static std::size_t bi(int button) { return static_cast<std::size_t>(button); }
     static std::size_t idx(Key k) {
         auto i = static_cast<std::size_t>(k);
         return i < kKeys ? i : 0;

@@ -22,9 +22,7 @@ struct Bounds {
         extents = (mx - mn) * 0.5f;
     }
     void encapsulate(const Vector3& p) { setMinMax(glm::min(min(), p), glm::max(max(), p)); }
-    void encapsulate(const Bounds& b) {
-        setMinMax(glm::min(min(), b.min()), glm::max(max(), b.max()));
-    }
+    void encapsulate(const Bounds& b) { setMinMax(glm::min(min(), b.min()), glm::max(max(), b.max())); }
     bool contains(const Vector3& p) const {
         Vector3 mn = min(), mx = max();
         return p.x >= mn.x && p.y >= mn.y && p.z >= mn.z && p.x <= mx.x && p.y <= mx.y && p.z <= mx.z;
@@ -64,7 +62,8 @@ inline Bounds Bounds::transformed(const Matrix4x4& m) const {
     Vector3 c = transformPoint(m, center);
     Vector3 e{0, 0, 0};
     for (int col = 0; col < 3; ++col)
-        for (int row = 0; row < 3; ++row) e[row] += std::abs(m[col][row]) * extents[col];
+        for (int row = 0; row < 3; ++row)
+            e[row] += std::abs(m[col][row]) * extents[col];
     Bounds b;
     b.center = c;
     b.extents = e;

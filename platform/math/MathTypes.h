@@ -26,8 +26,12 @@ inline constexpr float kEpsilon = 1.401298e-45f; // smallest positive float, the
 inline constexpr float kDeg2Rad = 0.0174532924f;
 inline constexpr float kRad2Deg = 57.29578f;
 
-inline float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
-inline float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+inline float clamp01(float v) {
+    return v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+}
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 
 namespace vec {
 inline const Vector3 zero{0, 0, 0};
@@ -40,7 +44,9 @@ inline const Vector3 forward{0, 0, 1};
 inline const Vector3 back{0, 0, -1};
 } // namespace vec
 
-inline Quaternion identityQuat() { return Quaternion(1.f, 0.f, 0.f, 0.f); }
+inline Quaternion identityQuat() {
+    return Quaternion(1.f, 0.f, 0.f, 0.f);
+}
 
 // Rotation of `degrees` about `axis` (normalised here).
 Quaternion angleAxis(float degrees, const Vector3& axis);
@@ -57,7 +63,11 @@ Quaternion lookRotation(const Vector3& forward, const Vector3& up = vec::up);
 // Translation * rotation * scale.
 Matrix4x4 trs(const Vector3& t, const Quaternion& r, const Vector3& s);
 
-inline Vector3 transformPoint(const Matrix4x4& m, const Vector3& p) { return Vector3(m * Vector4(p, 1.f)); }
-inline Vector3 transformVector(const Matrix4x4& m, const Vector3& v) { return Vector3(m * Vector4(v, 0.f)); }
+inline Vector3 transformPoint(const Matrix4x4& m, const Vector3& p) {
+    return Vector3(m * Vector4(p, 1.f));
+}
+inline Vector3 transformVector(const Matrix4x4& m, const Vector3& v) {
+    return Vector3(m * Vector4(v, 0.f));
+}
 
 } // namespace plat

@@ -5,14 +5,16 @@
 namespace plat {
 
 Transform::~Transform() {
-    for (Transform* c : children_) c->parent_ = nullptr;
+    for (Transform* c : children_)
+        c->parent_ = nullptr;
     detachFromParent();
 }
 
 void Transform::markDirty() {
     if (dirty_) return; // children of a dirty node are dirty already
     dirty_ = true;
-    for (Transform* c : children_) c->markDirty();
+    for (Transform* c : children_)
+        c->markDirty();
 }
 
 void Transform::setLocalPosition(const Vector3& p) {
@@ -46,7 +48,9 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
+Vector3 Transform::position() const {
+    return Vector3(localToWorldMatrix()[3]);
+}
 
 Quaternion Transform::rotation() const {
     localToWorldMatrix();
@@ -55,7 +59,8 @@ Quaternion Transform::rotation() const {
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
-    for (Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    for (Transform* p = parent_; p; p = p->parent_)
+        s *= p->localScale_;
     return s;
 }
 
@@ -169,7 +174,8 @@ bool Transform::isChildOf(const Transform* ancestor) const {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return t;
 }
 

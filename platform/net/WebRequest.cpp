@@ -86,7 +86,8 @@ std::string WebRequest::urlEncode(std::string_view text) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
             c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
@@ -122,7 +123,8 @@ bool WebRequest::setHeader(std::string name, std::string value) {
 }
 
 void WebRequest::replaceContentType(std::string type) {
-    std::erase_if(headers_, [](const HttpHeader& h) { return plat::equalsIgnoreCase(h.name, "Content-Type"); });
+    std::erase_if(headers_,
+                  [](const HttpHeader& h) { return plat::equalsIgnoreCase(h.name, "Content-Type"); });
     if (!type.empty()) headers_.push_back({"Content-Type", std::move(type)});
 }
 

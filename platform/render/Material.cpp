@@ -46,28 +46,28 @@ const ShaderValue* Material::find(int id) const {
     return nullptr;
 }
 
-void Material::setTexture(std::string_view name, std::shared_ptr<Texture> t) {
-    set(Shader::propertyToID(name), std::move(t));
+void Material::setTexture(std::string_view prop, std::shared_ptr<Texture> t) {
+    set(Shader::propertyToID(prop), std::move(t));
 }
 
-float Material::getFloat(std::string_view name) const {
-    const ShaderValue* v = find(Shader::propertyToID(name));
+float Material::getFloat(std::string_view prop) const {
+    const ShaderValue* v = find(Shader::propertyToID(prop));
     return v ? shaderValueFloat(*v) : 0.f;
 }
-int Material::getInt(std::string_view name) const {
-    const ShaderValue* v = find(Shader::propertyToID(name));
+int Material::getInt(std::string_view prop) const {
+    const ShaderValue* v = find(Shader::propertyToID(prop));
     return v ? shaderValueInt(*v) : 0;
 }
-Vector4 Material::getVector(std::string_view name) const {
-    const ShaderValue* v = find(Shader::propertyToID(name));
+Vector4 Material::getVector(std::string_view prop) const {
+    const ShaderValue* v = find(Shader::propertyToID(prop));
     return v ? shaderValueVector(*v) : Vector4(0.f);
 }
-Color Material::getColor(std::string_view name) const {
-    Vector4 v = getVector(name);
+Color Material::getColor(std::string_view prop) const {
+    Vector4 v = getVector(prop);
     return {v.x, v.y, v.z, v.w};
 }
-std::shared_ptr<Texture> Material::getTexture(std::string_view name) const {
-    const ShaderValue* v = find(Shader::propertyToID(name));
+std::shared_ptr<Texture> Material::getTexture(std::string_view prop) const {
+    const ShaderValue* v = find(Shader::propertyToID(prop));
     if (!v) return nullptr;
     if (auto* t = std::get_if<std::shared_ptr<Texture>>(v)) return *t;
     return nullptr;
@@ -78,20 +78,20 @@ Vector4 Material::scaleOffset(std::string_view texture) const {
     return v ? shaderValueVector(*v) : Vector4(1, 1, 0, 0);
 }
 
-void Material::setTextureScale(std::string_view name, Vector2 scale) {
-    Vector4 st = scaleOffset(name);
-    setVector(std::string(name) + "_ST", Vector4(scale.x, scale.y, st.z, st.w));
+void Material::setTextureScale(std::string_view prop, Vector2 scale) {
+    Vector4 st = scaleOffset(prop);
+    setVector(std::string(prop) + "_ST", Vector4(scale.x, scale.y, st.z, st.w));
 }
-void Material::setTextureOffset(std::string_view name, Vector2 offset) {
-    Vector4 st = scaleOffset(name);
-    setVector(std::string(name) + "_ST", Vector4(st.x, st.y, offset.x, offset.y));
+void Material::setTextureOffset(std::string_view prop, Vector2 offset) {
+    Vector4 st = scaleOffset(prop);
+    setVector(std::string(prop) + "_ST", Vector4(st.x, st.y, offset.x, offset.y));
 }
-Vector2 Material::getTextureScale(std::string_view name) const {
-    Vector4 st = scaleOffset(name);
+Vector2 Material::getTextureScale(std::string_view prop) const {
+    Vector4 st = scaleOffset(prop);
     return {st.x, st.y};
 }
-Vector2 Material::getTextureOffset(std::string_view name) const {
-    Vector4 st = scaleOffset(name);
+Vector2 Material::getTextureOffset(std::string_view prop) const {
+    Vector4 st = scaleOffset(prop);
     return {st.z, st.w};
 }
 

@@ -29,31 +29,31 @@ public:
 
     const std::shared_ptr<Shader>& shader() const { return shader_; }
     void setShader(std::shared_ptr<Shader> s);
-    void setShader(std::string_view name) { setShader(Shader::find(name)); }
+    void setShader(std::string_view shaderName) { setShader(Shader::find(shaderName)); }
 
     // -1 means the shader's queue.
     int renderQueue() const { return queue_ >= 0 ? queue_ : shader_->renderQueue(); }
     void setRenderQueue(int q) { queue_ = q; }
 
-    void setFloat(std::string_view name, float v) { set(Shader::propertyToID(name), v); }
-    void setInt(std::string_view name, int v) { set(Shader::propertyToID(name), v); }
-    void setVector(std::string_view name, const Vector4& v) { set(Shader::propertyToID(name), v); }
-    void setColor(std::string_view name, const Color& c) { setVector(name, Vector4(c.r, c.g, c.b, c.a)); }
-    void setMatrix(std::string_view name, const Matrix4x4& m) { set(Shader::propertyToID(name), m); }
-    void setTexture(std::string_view name, std::shared_ptr<Texture> t);
+    void setFloat(std::string_view prop, float v) { set(Shader::propertyToID(prop), v); }
+    void setInt(std::string_view prop, int v) { set(Shader::propertyToID(prop), v); }
+    void setVector(std::string_view prop, const Vector4& v) { set(Shader::propertyToID(prop), v); }
+    void setColor(std::string_view prop, const Color& c) { setVector(prop, Vector4(c.r, c.g, c.b, c.a)); }
+    void setMatrix(std::string_view prop, const Matrix4x4& m) { set(Shader::propertyToID(prop), m); }
+    void setTexture(std::string_view prop, std::shared_ptr<Texture> t);
     void set(int id, ShaderValue v);
 
-    bool hasProperty(std::string_view name) const { return find(Shader::propertyToID(name)) != nullptr; }
-    float getFloat(std::string_view name) const;
-    int getInt(std::string_view name) const;
-    Vector4 getVector(std::string_view name) const;
-    Color getColor(std::string_view name) const;
-    std::shared_ptr<Texture> getTexture(std::string_view name) const;
+    bool hasProperty(std::string_view prop) const { return find(Shader::propertyToID(prop)) != nullptr; }
+    float getFloat(std::string_view prop) const;
+    int getInt(std::string_view prop) const;
+    Vector4 getVector(std::string_view prop) const;
+    Color getColor(std::string_view prop) const;
+    std::shared_ptr<Texture> getTexture(std::string_view prop) const;
 
-    void setTextureScale(std::string_view name, Vector2 scale);
-    void setTextureOffset(std::string_view name, Vector2 offset);
-    Vector2 getTextureScale(std::string_view name) const;
-    Vector2 getTextureOffset(std::string_view name) const;
+    void setTextureScale(std::string_view prop, Vector2 scale);
+    void setTextureOffset(std::string_view prop, Vector2 offset);
+    Vector2 getTextureScale(std::string_view prop) const;
+    Vector2 getTextureOffset(std::string_view prop) const;
 
     // "_MainTex" and "_Color".
     std::shared_ptr<Texture> mainTexture() const { return getTexture("_MainTex"); }

@@ -188,7 +188,7 @@ void RenderSystem::render() {
         std::shared_ptr<Material> sky =
             cam->clearFlags() == CameraClearFlags::Skybox ? RenderSettings::skybox() : nullptr;
         pass.sky = sky.get();
-        pass.time = world_.time().time;
+        pass.time = static_cast<float>(world_.time().time); // shaders take float seconds
         pass.deltaTime = world_.time().deltaTime;
 
         const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);

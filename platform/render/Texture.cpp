@@ -12,6 +12,11 @@ std::atomic<std::int64_t> gLiveTextures{0};
 std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(clamp01(v) * 255.f + 0.5f);
 }
+
+// Byte offset of an RGBA pixel; the callers have checked that x and y lie inside.
+std::size_t pixelOffset(int x, int y, int width) {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+}
 } // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)
@@ -55,7 +60,7 @@ bool Texture::setPixels(std::span<const std::uint8_t> bytes) {
 
 Color Texture::getPixel(int x, int y) const {
     if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return {};
-    const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    const std::uint8_t* p = pixels_.data() + pixelOffset(x, y, width_);
     if (format_ == TextureFormat::R32F) {
         float v;
         std::memcpy(&v, p, 4);
@@ -66,7 +71,7 @@ Color Texture::getPixel(int x, int y) const {
 
 void Texture::setPixel(int x, int y, const Color& c) {
     if (!readable_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;
+    std::uint8_t* p = pixels_.data() + pixelOffset(x, y, width_);
     if (format_ == TextureFormat::R32F) {
         std::memcpy(p, &c.r, 4);
         return;

@@ -10,7 +10,8 @@ namespace {
 // The refused name as printable text for the log line (control characters escaped).
 std::string printable(std::string_view name) {
     std::string out;
-    for (unsigned char c : name) {
+    for (char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f)
             out += fmt::format("\\x{:02x}", c);
         else

@@ -31,8 +31,8 @@ std::size_t prevBoundary(const std::string& s, std::size_t i) {
 
 std::size_t countChars(std::string_view s) {
     std::size_t n = 0;
-    for (unsigned char c : s)
-        if (!isContinuation(c)) ++n;
+    for (char c : s)
+        if (!isContinuation(static_cast<unsigned char>(c))) ++n;
     return n;
 }
 

@@ -4,8 +4,8 @@
 #include "app/VLK_MapLoadingMonitor.h"
 #include "app/VL_attributionDisplayHandler.h"
 #include "app/ValloraLoadingMessage.h"
-#include "engine/requests/RequestProcessor.h"
 #include "app/scenes/LoadingMessageTemplates.h"
+#include "engine/requests/RequestProcessor.h"
 
 #include "platform/math/Transform.h"
 #include "platform/net/WebClient.h"
@@ -169,7 +169,6 @@ TEST_F(OverlayTest, TheSpinnerTurnsAtItsSpeed) {
 
 // ---------------------------------------------------------------- map loading indicators
 
-
 TEST(MapIndicatorsTest, SpinnerFollowsRunningDownloadsAndTheLabelCountsThem) {
     vtest::SceneHarness h;
     // The indicators update before the processor, so they read the counters set here (the
@@ -190,10 +189,8 @@ TEST(MapIndicatorsTest, SpinnerFollowsRunningDownloadsAndTheLabelCountsThem) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, false, "Loading ... 0 / 0"},
-        {3, 0, 12, 0, true, "Loading ... 3 / 12"},
-        {0, 2, 0, 5, true, "Loading ... 2 / 5"},
-        {10, 10, 140, 7, true, "Loading ... 20 / 147"},
+        {0, 0, 0, 0, false, "Loading ... 0 / 0"}, {3, 0, 12, 0, true, "Loading ... 3 / 12"},
+        {0, 2, 0, 5, true, "Loading ... 2 / 5"},  {10, 10, 140, 7, true, "Loading ... 20 / 147"},
         {0, 0, 4, 1, false, "Loading ... 0 / 5"}, // waiting alone does not spin
     };
     for (const Case& c : cases) {

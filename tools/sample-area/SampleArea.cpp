@@ -253,14 +253,15 @@ float reliefHeight(double lat, double lon, const GeoBox& box) {
 
 std::vector<GoogleTile> tilesCovering(const GeoBox& box, int z) {
     const std::int64_t n = TileUtils::tilesPerSide(z);
+    const auto side = static_cast<double>(n);
     auto column = [&](double lon) {
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor((lon + 180.0) / 360.0 * n)), 0,
-                                        n - 1);
+        const double x = std::floor((lon + 180.0) / 360.0 * side);
+        return std::clamp<std::int64_t>(static_cast<std::int64_t>(x), 0, n - 1);
     };
     auto row = [&](double lat) {
         const double l = std::clamp(lat, -85.0511287798, 85.0511287798) * kPi / 180;
         const double y = (1 - std::log(std::tan(l) + 1 / std::cos(l)) / kPi) / 2;
-        return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(y * n)), 0, n - 1);
+        return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(y * side)), 0, n - 1);
     };
     std::vector<GoogleTile> out;
     for (std::int64_t x = column(box.west); x <= column(box.east); ++x)

@@ -20,7 +20,8 @@ void makeTiles() {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             vtest::engine::addTile("Tile", vtest::engine::gridMesh(64, kTileSize, hills),
-                                   plat::Vector3((c - 1.5f) * kTileSize, 0, (r - 1.5f) * kTileSize));
+                                   plat::Vector3((static_cast<float>(c) - 1.5f) * kTileSize, 0,
+                                                 (static_cast<float>(r) - 1.5f) * kTileSize));
 }
 
 // Straight down onto the middle tile: one tile's triangles, one of them hit.

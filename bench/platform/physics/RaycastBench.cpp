@@ -19,8 +19,10 @@ MeshCollider* makeGrid(World&) {
     MeshCollider::Triangles t;
     const float step = 1000.f / kCells;
     for (int z = 0; z <= kCells; ++z)
-        for (int x = 0; x <= kCells; ++x)
-            v.push_back({x * step, 20.f * std::sin(x * 0.3f) * std::cos(z * 0.2f), z * step});
+        for (int x = 0; x <= kCells; ++x) {
+            const auto fx = static_cast<float>(x), fz = static_cast<float>(z);
+            v.push_back({fx * step, 20.f * std::sin(fx * 0.3f) * std::cos(fz * 0.2f), fz * step});
+        }
     for (int z = 0; z < kCells; ++z)
         for (int x = 0; x < kCells; ++x) {
             auto i = static_cast<std::uint32_t>(z * (kCells + 1) + x);

@@ -62,8 +62,9 @@ TEST(FixedSizedQueue, EnqueueFromManyThreadsStaysBounded) {
     // Each thread's items stay in its own order.
     std::vector<int> last(8, -1);
     for (int v : q.items()) {
-        EXPECT_GT(v % 10000, last[v / 10000]);
-        last[v / 10000] = v % 10000;
+        const auto writer = static_cast<std::size_t>(v / 10000);
+        EXPECT_GT(v % 10000, last[writer]);
+        last[writer] = v % 10000;
     }
 }
 

@@ -205,7 +205,7 @@ TEST(Geodesy, EarthRadiusAndWebMercator) {
 TEST(Geodesy, SafeFromSeveralThreadsAtOnce) {
     std::vector<std::thread> threads;
     std::vector<double> results(8);
-    for (int i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < 8; ++i)
         threads.emplace_back([&results, i] {
             double sum = 0;
             for (int k = 0; k < 2000; ++k)

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Urls, ImageryProcessorWebp,
                          ::testing::Values(WebpCase{"Extension", "http://t/4/9/5.webp"},
                                            // Not decoded by the transport either: webp only in the query.
                                            WebpCase{"FormatParameter", "http://t/4/9/5?format=webp"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ImageryProcessor, AWebpDecodedAfterItsTileWasRecycledIsDropped) {
     TileStubs s;

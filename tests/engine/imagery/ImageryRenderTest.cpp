@@ -43,9 +43,9 @@ std::optional<Seen> seenAt(const vtest::ImageryGlobe& g, plat::Vector2 screen) {
     // The ray from the camera's own optics: unprojecting through a matrix with the globe's depth
     // range (near 10 m, far 100,000 km) loses too much in single precision.
     const plat::Camera& cam = *g.globe.camera;
-    const float t = std::tan(cam.fieldOfView() * 0.5f * std::numbers::pi_v<float> / 180.f);
-    const plat::Vector3 local(((2 * screen.x / kWidth) - 1) * t * cam.aspect(),
-                              ((2 * screen.y / kHeight) - 1) * t, 1.f);
+    const float halfTan = std::tan(cam.fieldOfView() * 0.5f * std::numbers::pi_v<float> / 180.f);
+    const plat::Vector3 local(((2 * screen.x / kWidth) - 1) * halfTan * cam.aspect(),
+                              ((2 * screen.y / kHeight) - 1) * halfTan, 1.f);
     const plat::Vector3 direction = glm::normalize(cam.transform().rotation() * local);
     const plat::Vector3 p = cam.transform().position();
     const Vector3d origin = Vector3d(p.x, p.y, p.z) - g.globe.config->globePosition;
@@ -127,7 +127,8 @@ struct ImageryRender : ::testing::Test {
         std::vector<Seen> out;
         for (int i = 1; i < 16; ++i)
             for (int j = 1; j < 12; ++j)
-                if (auto s = seenAt(*g, plat::Vector2(kWidth * i / 16.f, kHeight * j / 12.f)))
+                if (auto s = seenAt(*g, plat::Vector2(static_cast<float>(kWidth * i) / 16.f,
+                                                      static_cast<float>(kHeight * j) / 12.f)))
                     out.push_back(*s);
         return out;
     }

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"AnIdThatMatchesNothingHidesNothing", "", "[\"zz\"]", "acd"},
                       FilterCase{"NumbersMatchAsText", "", "[1]", "acd"},
                       FilterCase{"ARemoteValueThatIsNoArrayHidesNothing", "", "{oops", "acd"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(LayerSwitcher, AppliesBothFiltersAtCreationAndCountsIdsAfterThem) {
     plat::Preferences::resetForTests();

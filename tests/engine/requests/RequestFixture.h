@@ -27,14 +27,14 @@ struct RequestFixture : ::testing::Test, TileQueueRig {
     TempDataFolder folder;
     SceneHarness h;
     std::shared_ptr<FakeTileBackend> transport = std::make_shared<FakeTileBackend>();
-    float t = 0; // the transport clock
+    float now = 0; // the transport clock
     VL_HTTPRequestUtils::VL_HTTPRequestProcessor* http = nullptr;
 
     RequestFixture() {
         buildTileQueue("http://img.test/", "http://terrain.test");
         http = VL_HTTPRequestUtils::VL_HTTPRequestProcessor::Instance();
         http->setBackend(transport);
-        http->setClock([this] { return t; });
+        http->setClock([this] { return now; });
     }
     ~RequestFixture() override {
         plat::ThreadPool::shared().waitIdle(); // cache writes, before the data folder goes

@@ -104,10 +104,10 @@ TEST_F(RequestQueue, TimeoutsGrowWithZoom) {
     EXPECT_EQ(transport->byUrl("http://img.test/14.png")->sent.timeoutSeconds, 25.f);
 
     // On the transport's clock the zoom-7 request times out first and gives its slot back.
-    t = 5.f;
+    now = 5.f;
     h.step();
     EXPECT_TRUE(imageryDone.empty()); // exactly the limit is no timeout
-    t = 5.5f;
+    now = 5.5f;
     h.step();
     EXPECT_EQ(imageryDone.size(), 1u);
     EXPECT_TRUE(imageryDone[0]->timedOut);
@@ -398,7 +398,7 @@ TEST_F(RequestQueue, SlotsAlwaysComeBack) {
                 break; // still running, may time out
             }
         }
-        t += static_cast<float>(rng() % 2000) / 1000.f;
+        now += static_cast<float>(rng() % 2000) / 1000.f;
         h.step();
         std::size_t img = 0, ter = 0;
         for (auto& e : transport->running())

@@ -54,7 +54,7 @@ TEST(TileFiles, TerrainTiffsHoldTheReliefInEveryLayout) {
     // Neighbours share their edge samples.
     auto west = vtest::terrainSamples(t);
     auto east = vtest::terrainSamples(GoogleTile(534, 366, 10));
-    for (int r = 0; r < 65; ++r)
+    for (std::size_t r = 0; r < 65; ++r)
         EXPECT_FLOAT_EQ(west[r * 65 + 64], east[r * 65]);
 }
 

@@ -66,9 +66,10 @@ struct TileServerFixture : ::testing::Test, vtest::TileQueueRig {
 // The texture's pixel (rows from the bottom) against a tile colour, within `tolerance` per channel.
 void expectColour(const plat::Texture& tex, int x, int y, const vtest::TileColour& want, int tolerance = 0) {
     plat::Color c = tex.getPixel(x, y);
-    EXPECT_NEAR(std::lround(c.r * 255.f), want.r, tolerance) << "at " << x << "," << y;
-    EXPECT_NEAR(std::lround(c.g * 255.f), want.g, tolerance) << "at " << x << "," << y;
-    EXPECT_NEAR(std::lround(c.b * 255.f), want.b, tolerance) << "at " << x << "," << y;
+    auto byte = [](float v) { return static_cast<double>(std::lround(v * 255.f)); };
+    EXPECT_NEAR(byte(c.r), want.r, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(byte(c.g), want.g, tolerance) << "at " << x << "," << y;
+    EXPECT_NEAR(byte(c.b), want.b, tolerance) << "at " << x << "," << y;
 }
 
 std::uint32_t rgbaOf(const vtest::TileColour& c) {
@@ -85,7 +86,7 @@ TEST_F(TileServerFixture, AtMostTenDownloadsPerClassReachTheServer) {
         multi->queueElevationRequest(id, obj);
         multi->queueImageRequest(id, obj, false, false);
     }
-    for (int i = 0; i < 5; ++i)
+    for (std::size_t i = 0; i < 5; ++i)
         VectorTileRequest::create(ids[i], tileObject(),
                                   server.vectorBase() + "12/" + std::to_string(ids[i]->x) + "/" +
                                       std::to_string(ids[i]->y) + ".pbf");

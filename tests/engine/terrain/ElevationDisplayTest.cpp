@@ -43,7 +43,7 @@ TEST(ParentCut, EachQuarterTakesItsRowsAndColumnsOfTheParent) {
             for (int i = 0; i <= 32; ++i) {
                 const std::size_t a = static_cast<std::size_t>(i + j * 33);
                 EXPECT_EQ(v[a].x, static_cast<float>((c.firstRow + i) + 65 * (c.firstColumn + j)));
-                EXPECT_EQ(uv[a], plat::Vector2(j / 32.f, i / 32.f));
+                EXPECT_EQ(uv[a], plat::Vector2(static_cast<float>(j) / 32.f, static_cast<float>(i) / 32.f));
             }
     }
     std::vector<plat::Vector3> v;
@@ -72,13 +72,13 @@ TEST_F(ElevationDisplay, DeeperTilesAreCutFromTheirParentAndAgreeWithIt) {
 
     std::array<KaltoTileInfo*, 4> kids{};
     const int dx[4] = {0, 0, 1, 1}, dy[4] = {0, 1, 0, 1};
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         kids[k] = makeTile(2 * 2130 + dx[k], 2 * 1460 + dy[k], kZ0 + 1, &parent->sceneObject());
         ASSERT_TRUE(kids[k]->kaltoElevationDisplay->isElevationLoaded()) << "loaded with its creation";
     }
     const auto w = static_cast<std::size_t>(kN), n = static_cast<std::size_t>(kRes / 2 + 1);
     const std::vector<plat::Vector3>& pv = vertices(parent);
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(corner(kids[k]), corner(parent));
         const std::size_t row0 = dy[k] ? 0 : 32, col0 = dx[k] ? 32 : 0;
         for (std::size_t j = 0; j < n; ++j)

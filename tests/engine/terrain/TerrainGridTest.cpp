@@ -64,7 +64,8 @@ TEST(TerrainGrid, HeightsRaiseEachVertexAlongTheRadiusInGridOrder) {
     std::vector<float> heights(25);
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
-            heights[static_cast<std::size_t>(i + j * n)] = 1000.f + 100.f * i + 10.f * j;
+            heights[static_cast<std::size_t>(i + j * n)] =
+                1000.f + 100.f * static_cast<float>(i) + 10.f * static_cast<float>(j);
     const KaltoEllipsoid::Grid bare = KaltoEllipsoid::computeEllispoidVertices(tile, n, 1.f);
     const KaltoEllipsoid::Grid raised =
         KaltoEllipsoid::computeEllispoidAndHeightVertices(tile, heights, n, 1.f);

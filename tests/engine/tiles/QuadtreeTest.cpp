@@ -454,8 +454,8 @@ TEST(TileQuadtree, ATileIsSetUpOnceAndRecycledOnEveryTake) {
     std::array<const plat::SceneObject*, 4> objects{};
     std::array<const plat::Mesh*, 4> meshes{};
     std::array<std::shared_ptr<GoogleTile>, 4> ids;
-    for (int k = 0; k < 4; ++k) {
-        KaltoTileInfo* c = (*starter->childTiles)[static_cast<std::size_t>(k)].get();
+    for (std::size_t k = 0; k < 4; ++k) {
+        KaltoTileInfo* c = (*starter->childTiles)[k].get();
         objects[k] = &c->sceneObject();
         meshes[k] = c->tileSubDiv->tileRenderer->mesh().get();
         ids[k] = c->tileCoord;

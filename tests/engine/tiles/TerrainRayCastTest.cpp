@@ -85,7 +85,8 @@ struct FlatTiles : ::testing::Test {
     void SetUp() override {
         for (int k = 0; k < 4; ++k)
             tiles.push_back(addTile("Tile" + std::to_string(k), gridMesh(8, 1000, flat),
-                                    Vector3((k % 2) * 1000.f - 1000.f, 0, (k / 2) * 1000.f - 1000.f)));
+                                    Vector3(static_cast<float>(k % 2) * 1000.f - 1000.f, 0,
+                                            static_cast<float>(k / 2) * 1000.f - 1000.f)));
     }
 };
 

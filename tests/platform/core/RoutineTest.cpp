@@ -139,7 +139,8 @@ TEST(RoutineTest, AwaitingARoutineRunsItAsAChild) {
     host->startRoutine(parent(log));
     EXPECT_EQ(log, (std::vector<std::string>{"parent begins", "child begins"}));
     h.step();
-    EXPECT_EQ(log, (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent resumes"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent resumes"}));
 }
 
 TEST(RoutineTest, AnExceptionEndsOnlyThatRoutine) {

@@ -29,8 +29,8 @@ TEST(TransformTest, EulerAnglesReadBackInZeroTo360) {
         Vector3 in, out;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},          {{10, 20, 30}, {10, 20, 30}},   {{-10, 0, 0}, {350, 0, 0}},
-        {{0, -90, 0}, {0, 270, 0}},      {{45, 370, 0}, {45, 10, 0}},    {{30, 200, 300}, {30, 200, 300}},
+        {{0, 0, 0}, {0, 0, 0}},       {{10, 20, 30}, {10, 20, 30}}, {{-10, 0, 0}, {350, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}},   {{45, 370, 0}, {45, 10, 0}},  {{30, 200, 300}, {30, 200, 300}},
         {{80, 10, 20}, {80, 10, 20}},
     };
     for (const Case& c : cases) {
@@ -76,7 +76,7 @@ TEST(TransformTest, HierarchyComposesAndWorldValuesCanBeSet) {
 TEST(TransformTest, RotateInWorldAndSelfSpaceAndLookAt) {
     vtest::SceneHarness h;
     Transform& t = SceneObject::create("T")->transform();
-    t.setRotation(euler({0, 90, 0})); // forward = +x
+    t.setRotation(euler({0, 90, 0}));      // forward = +x
     t.rotate(vec::right, 90, Space::Self); // pitch about its own right axis (world -z)
     expectNear(t.forward(), {0, -1, 0});
     t.setRotation(identityQuat());

@@ -318,10 +318,10 @@ TEST_F(WebClientTest, AtQuitRequestsInFlightEndAbortedWithTheirCallbacksBeforeTh
             if (name == "0" && !retry) {
                 retry = WebRequest::get(server.url("/slow"));
                 retry->onComplete([&](WebRequest& again) {
-                    Seen& r = seen["retry"];
-                    ++r.calls;
-                    r.result = again.result();
-                    r.duringCompletions = plat::Shutdown::reached(plat::ShutdownStage::LastCompletions);
+                    Seen& retried = seen["retry"];
+                    ++retried.calls;
+                    retried.result = again.result();
+                    retried.duringCompletions = plat::Shutdown::reached(plat::ShutdownStage::LastCompletions);
                 });
                 client->send(retry);
             }

@@ -160,7 +160,8 @@ TEST_F(CullingTest, LiveCountsReturnToTheirStartAfterObjectsGo) {
         for (int i = 0; i < 20; ++i) {
             auto m = std::make_shared<plat::Material>(*material);
             m->setMainTexture(vtest::quadrantTexture(2, 2, {}, {}, {}, {}));
-            made.push_back(&vtest::addMeshObject("T", vtest::makeQuad(), m, {0, 0, 5.f + i})->sceneObject());
+            const plat::Vector3 at{0, 0, 5.f + static_cast<float>(i)};
+            made.push_back(&vtest::addMeshObject("T", vtest::makeQuad(), m, at)->sceneObject());
         }
         h.step();
         EXPECT_EQ(backend.stats().gpuMeshes, 20);

@@ -134,10 +134,10 @@ TEST_F(FilesTest, ModeOfNewFiles) {
 TEST_F(FilesTest, ConcurrentWritersLeaveOneCompleteVersion) {
     const fs::path p = at("shared.txt");
     std::vector<std::string> versions;
-    for (int t = 0; t < 6; ++t)
+    for (std::size_t t = 0; t < 6; ++t)
         versions.push_back(std::string(4096 + t * 100, static_cast<char>('a' + t)));
     std::vector<std::thread> threads;
-    for (int t = 0; t < 6; ++t)
+    for (std::size_t t = 0; t < 6; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 20; ++i)
                 EXPECT_THAT(writeFileAtomic(p, versions[t]), vtest::IsOk());

@@ -147,7 +147,7 @@ TEST_F(PreferencesTest, HasDeleteAndTypeChangesPersist) {
 TEST_F(PreferencesTest, WritesWaitForPauseAndQuit) {
     Preferences::attachTo(h.world());
     for (int i = 0; i < 120; ++i) { // two seconds of a camera writing its pose every frame
-        Preferences::setFloat("LastLat", 45.f + i * 0.001f);
+        Preferences::setFloat("LastLat", 45.f + static_cast<float>(i) * 0.001f);
         h.step();
     }
     EXPECT_FALSE(fileExists());

@@ -57,11 +57,11 @@ plat::Vector2 CameraScene::latLngOf(const Vector3d& engine) const {
 
 std::optional<Vector3d> CameraScene::ellipsoidUnder(plat::Vector2 screen, double altitude) const {
     const plat::Ray ray = camera->screenPointToRay(screen);
-    const Vector3d origin = KaltoVector3dHelper::toDoubleVector(ray.origin);
+    const Vector3d from = KaltoVector3dHelper::toDoubleVector(ray.origin);
     Vector3d hit;
-    if (!KaltoTerrainRayCast::RayEllispoid(origin - config->globePosition, ray.direction, hit, altitude))
+    if (!KaltoTerrainRayCast::RayEllispoid(from - config->globePosition, ray.direction, hit, altitude))
         return std::nullopt;
-    return origin + hit;
+    return from + hit;
 }
 
 plat::SceneObject* CameraScene::addPlateau(double lat, double lng, float size, float height, int cells) {

@@ -19,7 +19,8 @@ bool headlessGlRequired() {
 plat::Color pixelAt(const plat::Image& img, int x, int y) {
     if (x < 0 || y < 0 || x >= img.width || y >= img.height) return {-1, -1, -1, -1};
     const std::uint32_t p = img.rgbaAt(x, img.height - 1 - y);
-    return {(p >> 24) / 255.f, ((p >> 16) & 0xFF) / 255.f, ((p >> 8) & 0xFF) / 255.f, (p & 0xFF) / 255.f};
+    auto channel = [p](int shift) { return static_cast<float>((p >> shift) & 0xFF) / 255.f; };
+    return {channel(24), channel(16), channel(8), channel(0)};
 }
 
 bool near(const plat::Color& a, const plat::Color& b, float tol) {

@@ -194,7 +194,8 @@ HttpReply LoopbackTileServer::serve(TileClass cls, bool layer, std::string_view 
     case TileClass::Terrain: {
         const int n = options_.terrainSize;
         if (fault == TileFault::NaN) {
-            std::vector<float> nan(static_cast<std::size_t>(n) * n, std::numeric_limits<float>::quiet_NaN());
+            const auto count = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+            std::vector<float> nan(count, std::numeric_limits<float>::quiet_NaN());
             reply.body = bytesText(encodeFloatTiff(nan, n, n));
         } else {
             reply.body = bytesText(encodeTerrainTiff(*tile, fault == TileFault::WrongSize ? n - 1 : n));

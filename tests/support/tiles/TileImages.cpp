@@ -71,12 +71,13 @@ float terrainHeight(double lat, double lon) {
 
 std::vector<float> terrainSamples(const GoogleTile& t, int n) {
     TileBounds b = TileUtils::getGoogleTileBounds(t);
-    std::vector<float> s(static_cast<std::size_t>(n) * n);
+    const auto side = static_cast<std::size_t>(n);
+    std::vector<float> s(side * side);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
             double lat = b.northLat - r * (b.northLat - b.southLat) / (n - 1);
             double lon = b.westLong + c * (b.eastLong - b.westLong) / (n - 1);
-            s[static_cast<std::size_t>(r) * n + c] = terrainHeight(lat, lon);
+            s[static_cast<std::size_t>(r) * side + static_cast<std::size_t>(c)] = terrainHeight(lat, lon);
         }
     return s;
 }
@@ -99,9 +100,10 @@ tmsize_t outRead(thandle_t h, void* buf, tmsize_t n) {
 tmsize_t outWrite(thandle_t h, void* buf, tmsize_t n) {
     auto* m = static_cast<MemOut*>(h);
     if (n <= 0) return 0;
-    if (m->pos + n > m->bytes.size()) m->bytes.resize(m->pos + n);
-    std::memcpy(m->bytes.data() + m->pos, buf, static_cast<std::size_t>(n));
-    m->pos += n;
+    const auto count = static_cast<std::size_t>(n);
+    if (m->pos + count > m->bytes.size()) m->bytes.resize(m->pos + count);
+    std::memcpy(m->bytes.data() + m->pos, buf, count);
+    m->pos += count;
     return n;
 }
 toff_t outSeek(thandle_t h, toff_t off, int whence) {
@@ -125,7 +127,7 @@ void outUnmap(thandle_t, void*, toff_t) {}
 
 std::vector<std::uint8_t> encodeFloatTiff(const std::vector<float>& samples, int width, int height,
                                           const TiffOptions& options) {
-    if (samples.size() != static_cast<std::size_t>(width) * height)
+    if (samples.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         throw std::invalid_argument("sample count");
     MemOut out;
     TIFF* tif = TIFFClientOpen("in-memory", options.bigEndian ? "wb" : "wl", &out, outRead, outWrite, outSeek,
@@ -142,7 +144,7 @@ std::vector<std::uint8_t> encodeFloatTiff(const std::vector<float>& samples, int
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
     std::vector<float> row(static_cast<std::size_t>(width));
     for (int r = 0; r < height; ++r) {
-        std::memcpy(row.data(), samples.data() + static_cast<std::size_t>(r) * width,
+        std::memcpy(row.data(), samples.data() + static_cast<std::size_t>(r) * row.size(),
                     row.size() * sizeof(float));
         if (TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(r), 0) < 0) {
             TIFFClose(tif);

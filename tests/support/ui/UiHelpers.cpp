@@ -132,24 +132,25 @@ void dump(const SceneObject& o, int depth, bool includeInactive, std::string& ou
     std::vector<std::string> parts;
     for (Component* c : o.getComponents<Component>()) {
         std::string off = c->enabled() ? "" : " (disabled)";
-        if (auto* v = dynamic_cast<Canvas*>(c))
-            parts.push_back(fmt::format("Canvas {} sort={} scale={}{}", modeName(v->renderMode()),
-                                        v->sortingOrder(), num(v->scaleFactor()), off));
-        else if (auto* v = dynamic_cast<plat::ui::Image*>(c))
-            parts.push_back(fmt::format("Image{}{}", v->sprite() ? " sprite" : "", off));
-        else if (auto* v = dynamic_cast<plat::ui::Text*>(c))
-            parts.push_back(fmt::format("Text {}{}", quoted(v->text()), off));
-        else if (auto* v = dynamic_cast<plat::ui::Button*>(c))
-            parts.push_back(fmt::format("Button{}{}", v->interactable() ? "" : " not-interactable", off));
-        else if (auto* v = dynamic_cast<plat::ui::Toggle*>(c))
-            parts.push_back(fmt::format("Toggle {}{}", v->isOn() ? "on" : "off", off));
-        else if (auto* v = dynamic_cast<plat::ui::Slider*>(c))
-            parts.push_back(fmt::format("Slider {}{}", num(v->value()), off));
-        else if (auto* v = dynamic_cast<plat::ui::InputField*>(c))
+        if (auto* canvas = dynamic_cast<Canvas*>(c))
+            parts.push_back(fmt::format("Canvas {} sort={} scale={}{}", modeName(canvas->renderMode()),
+                                        canvas->sortingOrder(), num(canvas->scaleFactor()), off));
+        else if (auto* image = dynamic_cast<plat::ui::Image*>(c))
+            parts.push_back(fmt::format("Image{}{}", image->sprite() ? " sprite" : "", off));
+        else if (auto* text = dynamic_cast<plat::ui::Text*>(c))
+            parts.push_back(fmt::format("Text {}{}", quoted(text->text()), off));
+        else if (auto* button = dynamic_cast<plat::ui::Button*>(c))
             parts.push_back(
-                fmt::format("InputField {}{}{}", quoted(v->text()), v->isFocused() ? " focused" : "", off));
-        else if (auto* v = dynamic_cast<plat::ui::Dropdown*>(c))
-            parts.push_back(fmt::format("Dropdown {}{}", v->value(), off));
+                fmt::format("Button{}{}", button->interactable() ? "" : " not-interactable", off));
+        else if (auto* toggle = dynamic_cast<plat::ui::Toggle*>(c))
+            parts.push_back(fmt::format("Toggle {}{}", toggle->isOn() ? "on" : "off", off));
+        else if (auto* slider = dynamic_cast<plat::ui::Slider*>(c))
+            parts.push_back(fmt::format("Slider {}{}", num(slider->value()), off));
+        else if (auto* field = dynamic_cast<plat::ui::InputField*>(c))
+            parts.push_back(fmt::format("InputField {}{}{}", quoted(field->text()),
+                                        field->isFocused() ? " focused" : "", off));
+        else if (auto* dropdown = dynamic_cast<plat::ui::Dropdown*>(c))
+            parts.push_back(fmt::format("Dropdown {}{}", dropdown->value(), off));
         else if (dynamic_cast<plat::ui::ScrollRect*>(c))
             parts.push_back("ScrollRect" + off);
         else if (dynamic_cast<plat::ui::VerticalLayoutGroup*>(c))
@@ -160,8 +161,8 @@ void dump(const SceneObject& o, int depth, bool includeInactive, std::string& ou
             parts.push_back("GridLayoutGroup" + off);
         else if (dynamic_cast<plat::ui::RectMask2D*>(c))
             parts.push_back("RectMask2D" + off);
-        else if (auto* v = dynamic_cast<Animator*>(c))
-            parts.push_back(fmt::format("Animator {}{}", quoted(v->currentState()), off));
+        else if (auto* animator = dynamic_cast<Animator*>(c))
+            parts.push_back(fmt::format("Animator {}{}", quoted(animator->currentState()), off));
     }
     std::string line(static_cast<std::size_t>(depth) * 2, ' ');
     line += o.name();
