@@ -107,10 +107,11 @@ Bytes libpngFile(const PngLayout& l) {
         png_set_tRNS(png, info, alpha, 1, nullptr);
     }
     png_write_info(png, info);
-    const int channels = l.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                         : l.colorType == PNG_COLOR_TYPE_RGB      ? 3
-                                                                  : 1;
-    const std::size_t rowBytes = (static_cast<std::size_t>(l.width) * channels * l.bitDepth + 7) / 8;
+    const std::size_t channels = l.colorType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                                 : l.colorType == PNG_COLOR_TYPE_RGB      ? 3
+                                                                          : 1;
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(l.width) * channels * static_cast<std::size_t>(l.bitDepth) + 7) / 8;
     for (int y = 0; y < l.height; ++y) {
         std::vector<std::uint8_t> row(rowBytes);
         for (std::size_t i = 0; i < rowBytes; ++i)

@@ -26,10 +26,13 @@ list_targets() {
 }
 
 # Configures with every option the tree relies on, so a tree configured by hand cannot differ.
+# Warnings are not errors here: the gcc trees of scripts/test.sh hold the code to that, and a
+# warning only clang gives must not stop the search for crashes.
 build_targets() {
     cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_BUILD_FUZZ=ON -DVALLORA_BUILD_TESTS=OFF \
-        -DVALLORA_BUILD_BENCH=OFF -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=OFF >/dev/null
+        -DVALLORA_BUILD_BENCH=OFF -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=OFF \
+        -DVALLORA_WERROR=OFF >/dev/null
     cmake --build "$build" -j "$(nproc)" --target "$@"
 }
 
