@@ -80,6 +80,7 @@ scripts/install-deps.sh
 
 if [ "$1" = "--all" ]; then
     build_targets vallora_fuzzers
+    started="$(date +%s)"
     jobs="$(nproc)"
     results="$root/$build/work/results"
     rm -rf "$results"
@@ -90,6 +91,7 @@ if [ "$1" = "--all" ]; then
     done
     wait
     cat "$results"/* 2>/dev/null | grep -v '^$' || true
+    echo "fuzz: ${#targets[@]} targets for $seconds s each, $jobs at a time, in $(($(date +%s) - started)) s"
     if compgen -G "$results/*.failed" >/dev/null; then
         for f in "$results"/*.failed; do
             t="$(basename "$f" .failed)"

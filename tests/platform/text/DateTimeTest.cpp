@@ -281,6 +281,26 @@ TEST_F(DateTimeTest, ParseExactPattern) {
     EXPECT_FALSE(DateTime::parseExact("2024-02-30T10:20", "yyyy-MM-ddTHH:mm"));
 }
 
+TEST_F(DateTimeTest, ParseExactLongYearFieldsReadLeadingZerosAndRefuseHugeYears) {
+    const std::string y12(12, 'y');
+    struct Case {
+        std::string text, pattern;
+        int year; // 0: refused
+    };
+    const Case cases[] = {
+        {"000000002024", y12, 2024},
+        {"000000010000", y12, 0},
+        // Found by fuzzing: a number beyond int overflowed while it was read.
+        {"100000000000", y12, 0},
+        {"999999999999999999999999999999", std::string(30, 'y'), 0},
+        {std::string(40, '0') + "1", std::string(41, 'y'), 1},
+    };
+    for (const Case& c : cases) {
+        auto d = DateTime::parseExact(c.text, c.pattern);
+        EXPECT_EQ(d ? d->year() : 0, c.year) << c.text;
+    }
+}
+
 TEST_F(DateTimeTest, ParseExactNulLiteralsMatchOnlyANulOfTheText) {
     using namespace std::string_view_literals;
     struct Case {
