@@ -2,7 +2,7 @@
 # Builds everything and runs every test: first the format check, then an optimised build and the
 # whole suite, then the whole suite again under AddressSanitizer + UBSan, then the suites that use
 # threads under ThreadSanitizer, then every fuzz target of fuzz/ for 30 s (clang tree build/fuzz, at
-# most `nproc` targets at a time: about a minute). Installs the Debian packages first.
+# most `nproc` targets at a time: about a minute on 8 cores). Installs the Debian packages first.
 #   VALLORA_SKIP_SANITIZE=1   skip the sanitizer pass (quick local loop)
 #   VALLORA_SKIP_TSAN=1       skip the ThreadSanitizer pass
 #   VALLORA_SKIP_FUZZ=1       skip the fuzz pass
