@@ -3,7 +3,7 @@
 #   scripts/fuzz.sh                  lists the targets
 #   scripts/fuzz.sh TARGET SECONDS   builds build/fuzz if needed and fuzzes TARGET for SECONDS
 #   scripts/fuzz.sh --all SECONDS    builds once, then fuzzes every target for SECONDS, at most
-#                                    `nproc` at a time (scripts/test.sh does this)
+#                                    `nproc` at a time, with a fixed seed (scripts/test.sh does this)
 # Each run starts from a fresh copy of fuzz/corpus/TARGET in build/fuzz/work/TARGET/corpus, so the
 # corpus in the repository does not grow; crash inputs are written beside it. The exit status is not
 # zero when a target crashed, leaked, ran out of memory or hung on an input, and the input's path is
@@ -36,9 +36,11 @@ build_targets() {
     cmake --build "$build" -j "$(nproc)" --target "$@"
 }
 
-# run_target TARGET SECONDS: fuzzes, writes the log to build/fuzz/work/TARGET/log, prints one line.
+# run_target TARGET SECONDS [LIBFUZZER OPTIONS]: fuzzes, writes the log to
+# build/fuzz/work/TARGET/log, prints one line.
 run_target() {
     local name="$1" seconds="$2"
+    shift 2
     local work="$root/$build/work/$name"
     rm -rf "$work"
     mkdir -p "$work/corpus"
@@ -47,7 +49,7 @@ run_target() {
     # -timeout: an input taking longer than 10 s is a hang, reported like a crash.
     (cd "$work" &&
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" "$root/$build/bin/fuzz_$name" \
-            -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$work/" \
+            -max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$work/" "$@" \
             "$work/corpus" >"$work/log" 2>&1) || status=$?
     local runs corpus
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -1)"
@@ -87,7 +89,9 @@ if [ "$1" = "--all" ]; then
     mkdir -p "$results"
     for t in "${targets[@]}"; do
         while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-        (run_target "$t" "$seconds" >"$results/$t" 2>&1 || touch "$results/$t.failed") &
+        # A fixed seed: the test command tries the same inputs each time, so what fails there fails
+        # again. By hand (one target) every run draws new ones.
+        (run_target "$t" "$seconds" -seed=1 >"$results/$t" 2>&1 || touch "$results/$t.failed") &
     done
     wait
     cat "$results"/* 2>/dev/null | grep -v '^$' || true
