@@ -289,12 +289,17 @@ TEST_F(StoredFormTest, EveryCutOfAFileIsDamageAndEveryChangedByteIsHarmless) {
         auto read = Writer::FromBytes(std::span(good.data(), n), "cut");
         ASSERT_THAT(read, FailsWith(plat::ErrorKind::BadFormat)) << "cut at " << n;
     }
-    // A changed byte gives an error or some record, never a crash (the sanitizer build watches).
+    // A changed byte gives an error or some record, never a crash (the sanitizer build watches); a
+    // record read writes back as the same bytes (one spelling per value).
     for (std::size_t i = 0; i < good.size(); ++i) {
         for (std::uint8_t v : {std::uint8_t(0), std::uint8_t(0xff), std::uint8_t(good[i] ^ 0x40)}) {
             plat::Bytes changed = good;
             changed[i] = v;
-            (void)Writer::FromBytes(changed, "changed");
+            auto read = Writer::FromBytes(changed, "changed");
+            if (!read.ok() || !*read) continue;
+            auto again = Writer::ToBytes(read->get());
+            ASSERT_TRUE(again.ok());
+            EXPECT_EQ(*again, changed) << "byte " << i << " set to " << int(v);
         }
     }
 }
