@@ -204,7 +204,12 @@ private:
 
         void start() {
             auto self = this->shared_from_this();
-            listings_.emplace([self] { self->listed(); }, 2);
+            // The barriers hold the run weakly: the run owns them. A store completion holds it meanwhile.
+            listings_.emplace(
+                [weak = this->weak_from_this()] {
+                    if (auto run = weak.lock()) run->listed();
+                },
+                2);
             request_.local->List([self](RecordList list, PersistanceActionStatus status) {
                 self->localList_ = std::move(list);
                 self->localStatus_ = status;
@@ -240,10 +245,10 @@ private:
             }
             dropNulls(localList_, "local");
             dropNulls(serverList_, "server");
-            auto self = this->shared_from_this();
-            SyncData(std::move(localList_), std::move(serverList_), [self] {
-                self->finish(self->unauthorized_ ? PersistanceActionStatus::unauthorized
-                                                 : PersistanceActionStatus::success);
+            SyncData(std::move(localList_), std::move(serverList_), [weak = this->weak_from_this()] {
+                if (auto run = weak.lock())
+                    run->finish(run->unauthorized_ ? PersistanceActionStatus::unauthorized
+                                                   : PersistanceActionStatus::success);
             });
         }
 

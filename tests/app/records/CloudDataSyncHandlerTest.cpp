@@ -1,7 +1,9 @@
 // The sync between a local and a server store, over in-memory stores that complete at once or in a
 // later frame, and against the default store on real files.
+#include "app/VL_GUIDGenerator.h"
 #include "app/records/VL_CloudDataSyncHandler.h"
 #include "app/records/VL_DefaultPersistanceHandler.h"
+#include "platform/storage/Preferences.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/app/InMemoryRecordStore.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -298,6 +301,8 @@ TEST_P(CloudDataSyncTableTest, EveryCaseEndsAsExpected) {
         EXPECT_EQ(status, c.expected);
         EXPECT_TRUE(local->allCompletedOnce());
         EXPECT_TRUE(server->allCompletedOnce());
+        EXPECT_EQ(local.use_count(), 1) << "the finished sync still holds the stores";
+        EXPECT_EQ(server.use_count(), 1) << "the finished sync still holds the stores";
         EXPECT_EQ(contents(*local), c.localAfter);
         EXPECT_EQ(contents(*server), c.serverAfter);
 
@@ -463,4 +468,29 @@ TEST(CloudDataSyncTest, ServerIdentifiersThatAreNotFileNamesNeverLeaveTheRecordF
     local->Read("fine", [&](auto r, Status) { fine = r; });
     ASSERT_NE(fine, nullptr);
     EXPECT_TRUE(fine->CreatedOnServer);
+}
+
+TEST(CloudSyncableObjectTest, NewRecordsTakeAnIdentifierFromTheGeneratorOnTheMainThreadOnly) {
+    EXPECT_EQ(TestRecord().GUID, "") << "no generator";
+    vtest::TempDataFolder folder;
+    vtest::SceneHarness h;
+    plat::Preferences::resetForTests();
+    plat::Preferences::setString("id", "u7");
+    VL_GUIDGenerator::setDeviceIdentifierSource([] { return std::string("dev1"); });
+    plat::SceneObject::create("Ids")->addComponent<VL_GUIDGenerator>();
+
+    const TestRecord fresh;
+    EXPECT_EQ(fresh.GUID.substr(0, 6), "dev1u7");
+    EXPECT_EQ(fresh.GUID.size(), 6u + 36u);
+    EXPECT_FALSE(fresh.CreatedOnServer);
+    EXPECT_EQ(fresh.ModificationDate.kind(), plat::DateTimeKind::Local);
+    EXPECT_EQ(fresh.ModificationDate.ticks(), plat::DateTime::now().ticks());
+
+    // Records read on a worker thread must not reach into the scene.
+    std::string onWorker = "unset";
+    std::thread([&] { onWorker = TestRecord().GUID; }).join();
+    EXPECT_EQ(onWorker, "");
+
+    VL_GUIDGenerator::setDeviceIdentifierSource({});
+    plat::Preferences::resetForTests();
 }
