@@ -151,7 +151,7 @@ const std::vector<SyncCase>& cases() {
          {{"a", 100, true, "x"}, {"u", 100, false, "y"}},
          {{"b", 100, false, "z"}},
          {},
-         {{StoreOp::List, "", Status::unauthorized}},
+         {StoreFault::http401(StoreOp::List)},
          Status::unauthorized,
          {},
          {},
@@ -161,7 +161,7 @@ const std::vector<SyncCase>& cases() {
          {{"u1", 100, false, "1"}, {"u2", 100, false, "2"}, {"u3", 100, false, "3"}},
          {},
          {},
-         {{StoreOp::Create, "", Status::already_exists, false, 1}},
+         {StoreFault::http422({}, 1)},
          Status::success,
          counts(0, 0, 0, 3, 0, 0, 0),
          {"Upload failed"},
@@ -181,7 +181,7 @@ const std::vector<SyncCase>& cases() {
          {{"c", 100, true, "good"}},
          {{"c", 200, false, "newer"}},
          {},
-         {{StoreOp::Read, "c", Status::success, true}},
+         {StoreFault::noRecordFrom("c")},
          Status::success,
          counts(1, 1, 0, 0, 1, 0, 0),
          {"Sync skipped the local update of \"c\": the read gave no record"},
@@ -212,7 +212,7 @@ const std::vector<SyncCase>& cases() {
          {{"u", 100, false, "up"}},
          {{"b", 100, false, "theirs"}},
          {},
-         {{StoreOp::Read, "b", Status::unauthorized}, {StoreOp::Create, "", Status::unauthorized}},
+         {StoreFault::http401(StoreOp::Read, "b"), StoreFault::http401(StoreOp::Create)},
          Status::unauthorized,
          counts(0, 1, 1, 1, 0, 0, 0),
          {"Sync skipped the download of \"b\": the read reported unauthorized", "Upload failed"},
@@ -376,7 +376,7 @@ TEST(CloudDataSyncTest, SyncsOfOneTypeWaitMergeWithTheSameStoresAndRunOthersAfte
     auto serverB = std::make_shared<Store>(StoreTiming::LaterFrame);
     serverA->records.push_back(make({"a", 1, false, "A"}));
     serverB->records.push_back(make({"b", 1, false, "B"}));
-    serverB->failOn({StoreOp::List, "", Status::unauthorized, false, 1});
+    serverB->failOn(StoreFault::http401(StoreOp::List, {}, 1));
 
     std::vector<std::string> order;
     auto done = [&](std::string who) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vtest {
@@ -30,6 +31,18 @@ struct StoreFault {
     PersistanceActionStatus status = PersistanceActionStatus::failed;
     bool noRecord = false; // Read completes with no record and success
     int times = -1;
+
+    // What a server store answers for HTTP 401 on any call, and for 422 on Create.
+    static StoreFault http401(StoreOp op, std::string id = {}, int times = -1) {
+        return {op, std::move(id), PersistanceActionStatus::unauthorized, false, times};
+    }
+    static StoreFault http422(std::string id = {}, int times = -1) {
+        return {StoreOp::Create, std::move(id), PersistanceActionStatus::already_exists, false, times};
+    }
+    // Read succeeds but gives no record.
+    static StoreFault noRecordFrom(std::string id) {
+        return {StoreOp::Read, std::move(id), PersistanceActionStatus::success, true, -1};
+    }
 };
 
 template <typename T>
