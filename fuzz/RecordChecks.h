@@ -1,12 +1,13 @@
-// Record files as the record store reads them: any bytes give a record or an error, never a crash,
-// a hang or an allocation beyond what the bytes hold. Two stored types: a track's point list and
-// a record with a field of every stored kind; every input is read as both.
+#pragma once
+// The record file reader's fuzz types (a record with a field of every stored kind, a record that
+// refers to its own type) and its promise: a file it reads writes back as the very same bytes, since
+// every value has one spelling.
 #include "app/records/VL_CloudSyncableObject.h"
 #include "app/records/VL_LocationStoredForm.h"
 #include "app/records/VL_SerializedFileWriter.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace vfuzz {
 
 enum class FuzzKind : std::int32_t { a = 0, b = 1 };
 
@@ -39,10 +40,23 @@ public:
     std::shared_ptr<FuzzLink> link;
 };
 
-} // namespace
+template <typename T>
+void checkRecordFile(std::span<const std::uint8_t> bytes) {
+    auto read = VL_SerializedFileWriter<T>::FromBytes(bytes, "fuzz");
+    if (!read) {
+        const auto kind = read.error().kind;
+        FUZZ_CHECK(kind == plat::ErrorKind::BadFormat || kind == plat::ErrorKind::WrongType);
+        return;
+    }
+    auto again = VL_SerializedFileWriter<T>::ToBytes(read->get());
+    FUZZ_CHECK(again.ok());
+    FUZZ_CHECK(std::equal(again->begin(), again->end(), bytes.begin(), bytes.end()));
+}
+
+} // namespace vfuzz
 
 template <>
-struct VL_StoredForm<FuzzLink> {
+struct VL_StoredForm<vfuzz::FuzzLink> {
     static constexpr std::string_view typeName = "FuzzLink";
     template <typename Io, typename Self>
     static void fields(Io& io, Self& l) {
@@ -52,7 +66,7 @@ struct VL_StoredForm<FuzzLink> {
 };
 
 template <>
-struct VL_StoredForm<FuzzRecord> {
+struct VL_StoredForm<vfuzz::FuzzRecord> {
     static constexpr std::string_view typeName = "FuzzRecord";
     template <typename Io, typename Self>
     static void fields(Io& io, Self& r) {
@@ -71,21 +85,3 @@ struct VL_StoredForm<FuzzRecord> {
         io.field(r.link);
     }
 };
-
-namespace {
-// What was read writes back as the same bytes: the form has one spelling per value.
-template <typename T>
-void check(std::span<const std::uint8_t> bytes) {
-    auto read = VL_SerializedFileWriter<T>::FromBytes(bytes, "fuzz");
-    if (!read || !*read) return;
-    auto again = VL_SerializedFileWriter<T>::ToBytes(read->get());
-    if (!again || !std::equal(again->begin(), again->end(), bytes.begin(), bytes.end())) __builtin_trap();
-}
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::span<const std::uint8_t> bytes(data, size);
-    check<VL_LocationList>(bytes);
-    check<FuzzRecord>(bytes);
-    return 0;
-}
