@@ -58,6 +58,7 @@ TEST(RecordFileKillTest, KillsDuringRewritesLeaveOneWholeVersion) {
     std::mt19937 rng(24);
     std::uniform_int_distribution<int> delayMicros(0, 8000);
 
+    constexpr int kMinKills = 30;
     constexpr int kMaxKills = 200;
     constexpr std::size_t kWantedInsideWrites = 8;
     const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -66,7 +67,7 @@ TEST(RecordFileKillTest, KillsDuringRewritesLeaveOneWholeVersion) {
     std::int64_t last = -1;
     fs::create_directories(records);
     vtest::TempFileWatch watch(records);
-    while (kills < kMaxKills && insideWrites < kWantedInsideWrites &&
+    while ((kills < kMinKills || insideWrites < kWantedInsideWrites) && kills < kMaxKills &&
            std::chrono::steady_clock::now() < deadline) {
         vtest::ChildProcess child(VALLORA_RECORD_WRITE_LOOP_CHILD, {"loop", folder.path().string()});
         ASSERT_TRUE(child.started());
