@@ -299,6 +299,13 @@ public:
             if (inside(x, y)) add(x, y);
             return;
         }
+        // Most segments lie inside: no clipping to do.
+        if (!run_.empty() && inside(x, y)) {
+            add(x, y);
+            px_ = x;
+            py_ = y;
+            return;
+        }
         const double dx = x - px_, dy = y - py_;
         double t0 = 0, t1 = 1;
         const double e = m_.extent;
