@@ -43,11 +43,15 @@ TEST(VectorTileHostile, EveryBrokenTileIsAnErrorNamingTheTile) {
 TEST(VectorTileHostile, TheLargestCommandCountIsRefusedBeforeAnythingIsRead) {
     const Bytes tile = hugeCountTile((1u << 29) - 1);
     ASSERT_LT(tile.size(), 64u);
-    vtest::AllocationProbe probe;
+    {
+        vtest::AllocationProbe probe;
+        auto r = VectorTileParser::read(tile, kTile, kAt);
+        EXPECT_FALSE(r.ok());
+        EXPECT_LE(probe.largest(), tile.size() + kSlack);
+        EXPECT_LE(probe.total(), 16 * kSlack);
+    }
     auto lines = VectorTileParser::getPolylines(tile, kTile);
-    auto points = VectorTileParser::getPoints(hugeCountTile((1u << 29) - 1), kTile);
-    EXPECT_LE(probe.largest(), tile.size() + kSlack);
-    EXPECT_LE(probe.total(), 16 * kSlack);
+    auto points = VectorTileParser::getPoints(tile, kTile);
     ASSERT_FALSE(lines.ok());
     EXPECT_NE(lines.error().message.find("command count 536870911"), std::string::npos)
         << lines.error().message;
