@@ -284,12 +284,13 @@ struct Mapping {
 
 // Clips the vertices of one line to the box [0, extent]² in tile coordinates (edges included,
 // Liang-Barsky per segment): each stretch inside is its own run, starting and ending where the
-// line crosses the border.
+// line crosses the border. The stretches get their layer name; the caller gives them their
+// properties.
 class LineClipper {
 public:
     LineClipper(const Mapping& m, std::vector<VectorTilePolyline>& out, const std::string& layer,
-                const std::map<std::string, std::string>& properties, const plat::DateTime& at)
-        : m_(m), out_(out), layer_(layer), properties_(properties), at_(at) {}
+                const plat::DateTime& at)
+        : m_(m), out_(out), layer_(layer), at_(at) {}
 
     void vertex(double x, double y) {
         if (!hasPrev_) {
@@ -334,7 +335,7 @@ public:
 
     void endRun() {
         // A run needs two distinct points to be drawn: a corner grazed or a lone vertex is not a line.
-        if (run_.size() >= 2) out_.push_back(VectorTilePolyline{layer_, properties_, std::move(run_)});
+        if (run_.size() >= 2) out_.push_back(VectorTilePolyline{layer_, {}, std::move(run_)});
         run_ = {};
     }
 
@@ -371,7 +372,6 @@ private:
     const Mapping& m_;
     std::vector<VectorTilePolyline>& out_;
     const std::string& layer_;
-    const std::map<std::string, std::string>& properties_;
     const plat::DateTime& at_;
     VL_LocationList run_;
     bool hasPrev_ = false;
@@ -408,8 +408,9 @@ void readPoints(Layer& layer, const Feature& f, const Mapping& m, std::vector<Ve
 void readLines(Layer& layer, const Feature& f, const Mapping& m, const plat::DateTime& at,
                std::vector<VectorTilePolyline>& out) {
     if (f.type != kGeomLineString) return;
-    const std::map<std::string, std::string> properties = layer.properties(f.tags);
-    LineClipper clipper(m, out, layer.name, properties, at);
+    std::map<std::string, std::string> properties = layer.properties(f.tags);
+    const std::size_t first = out.size();
+    LineClipper clipper(m, out, layer.name, at);
     GeometryCursor g(f.geometry);
     std::uint32_t id = 0, count = 0;
     while (g.command(id, count)) {
@@ -423,6 +424,9 @@ void readLines(Layer& layer, const Feature& f, const Mapping& m, const plat::Dat
         }
     }
     clipper.endRun();
+    // Each stretch has its own copy; the last one takes the original.
+    for (std::size_t i = first; i < out.size(); ++i)
+        out[i].properties = i + 1 < out.size() ? properties : std::move(properties);
 }
 
 std::string tileName(const GoogleTile& t) {
