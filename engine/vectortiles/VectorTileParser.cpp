@@ -138,11 +138,11 @@ std::string valueText(pz::data_view message) {
     return {};
 }
 
-// One layer's fields. They may come in any order, so the features are walked once the layer is
-// read whole.
+// One layer's fields. They may come in any order, so the features are walked in a second pass
+// over the message, once the name, extent, keys and values are known.
 class Layer {
 public:
-    explicit Layer(pz::data_view message) {
+    explicit Layer(pz::data_view message) : message_(message) {
         pz::pbf_reader r(message);
         while (r.next()) {
             switch (r.tag()) {
@@ -152,7 +152,7 @@ public:
                 break;
             case kLayerFeatures:
                 expectWireType(r, pz::pbf_wire_type::length_delimited, "a feature");
-                features.push_back(r.get_view());
+                r.skip();
                 break;
             case kLayerKeys:
                 expectWireType(r, pz::pbf_wire_type::length_delimited, "a key");
@@ -199,7 +199,15 @@ public:
 
     std::string name;
     std::uint32_t extent = 0;
-    std::vector<pz::data_view> features, keys, values;
+    std::vector<pz::data_view> keys, values;
+
+    // Calls f with each feature message, in order.
+    template <typename F>
+    void forEachFeature(F&& f) const {
+        pz::pbf_reader r(message_);
+        while (r.next(kLayerFeatures))
+            f(r.get_view()); // wire types were checked in the first pass
+    }
 
 private:
     // Each value is converted once, when a feature first refers to it.
@@ -211,6 +219,7 @@ private:
         return texts_[v];
     }
 
+    pz::data_view message_;
     std::vector<std::string> texts_;
     std::vector<bool> textDone_;
 };
@@ -453,11 +462,11 @@ plat::Result<VectorTileContent> walk(std::span<const std::uint8_t> data, const G
             Layer layer(tile.get_view());
             Mapping m = base;
             m.extent = static_cast<double>(layer.extent);
-            for (const pz::data_view& message : layer.features) {
+            layer.forEachFeature([&](pz::data_view message) {
                 const Feature f(message);
                 if (points) readPoints(layer, f, m, content.points);
                 if (lines) readLines(layer, f, m, at, content.polylines);
-            }
+            });
         }
     } catch (const BadTile& e) {
         return failure(e.reason);
