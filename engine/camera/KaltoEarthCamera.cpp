@@ -7,10 +7,10 @@
 #include "engine/core/KaltoVector3dHelper.h"
 #include "engine/geo/KaltoCoordinatesConverter.h"
 #include "engine/geo/KaltoGeoBounds.h"
-#include "engine/geo/VL_MesureUtils.h"
-#include "engine/imagery/KaltoImageryProviderSwitcher.h"
 #include "engine/geo/KaltoWGS84Ellipsoid.h"
 #include "engine/geo/VL_Location.h"
+#include "engine/geo/VL_MesureUtils.h"
+#include "engine/imagery/KaltoImageryProviderSwitcher.h"
 #include "engine/tiles/KaltoTerrainRayCast.h"
 #include "layers/features/KaltoMarker.h"
 #include "platform/core/Layers.h"
@@ -566,7 +566,8 @@ void KaltoEarthCamera::followStep() {
     // Longitude accumulates past +-180 inside the camera: approach the marker the short way round.
     const double dLng = longitudeDifference(currentAngleX, m.lng);
     const double dAlt = static_cast<double>(m.altitude) - cAlt;
-    centerCamOnLatLng(approach(cLat, dLat, m.lat), approach(currentAngleX, dLng, currentAngleX + dLng), false);
+    centerCamOnLatLng(approach(cLat, dLat, m.lat), approach(currentAngleX, dLng, currentAngleX + dLng),
+                      false);
     const double alt = approach(cAlt, dAlt, m.altitude);
     setRotationTargetAltitude(static_cast<float>(alt));
     lastAngleX1 = currentAngleX;
@@ -635,8 +636,8 @@ void KaltoEarthCamera::zoomOnGeoBounds(const KaltoGeoBounds& bounds) {
     setCameraXRotation(0);
 }
 
-void KaltoEarthCamera::fastMoveToLocation(const VL_Location& location, float zoom, float bearing, float XRotation,
-                                          std::function<void()> terrainLoadedCallback,
+void KaltoEarthCamera::fastMoveToLocation(const VL_Location& location, float zoom, float bearing,
+                                          float XRotation, std::function<void()> terrainLoadedCallback,
                                           std::function<void()> /*imageryLoadedCallback*/) {
     KaltoGeneralConfiguration* config = KaltoGeneralConfiguration::Instance();
     if (config) config->enableImageryLoading = false;
@@ -649,7 +650,8 @@ void KaltoEarthCamera::fastMoveToLocation(const VL_Location& location, float zoo
     if (!monitor) return;
     monitor->callbackOnFinishLoading([terrainLoadedCallback = std::move(terrainLoadedCallback)] {
         if (terrainLoadedCallback) terrainLoadedCallback();
-        if (KaltoGeneralConfiguration* c = KaltoGeneralConfiguration::Instance()) c->enableImageryLoading = true;
+        if (KaltoGeneralConfiguration* c = KaltoGeneralConfiguration::Instance())
+            c->enableImageryLoading = true;
         if (KaltoImageryProviderSwitcher* switcher = KaltoImageryProviderSwitcher::Instance())
             switcher->switchProvider(switcher->getCurrentProviderID(), true, true);
     });

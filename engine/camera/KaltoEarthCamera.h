@@ -162,8 +162,8 @@ public:
     void switch2FreeMode();
     void switch2FollowMode(KaltoMarker* marker);
     void switch2FollowHeadingMode(KaltoMarker* marker);
-    void switch2DampedFollow(KaltoMarker* marker, int positionDampingHistoryLength, int bearingDampingHistoryLength,
-                             bool dampRotation);
+    void switch2DampedFollow(KaltoMarker* marker, int positionDampingHistoryLength,
+                             int bearingDampingHistoryLength, bool dampRotation);
     // Follows the device-position marker from its own place, turned by the device attitude.
     void switch2FirstPersonView(KaltoMarker* marker);
     void zoomOnFollowMarker() { setZoom(2000.f); }

@@ -61,7 +61,8 @@ TEST(CameraBackground, SkyBoxModeShowsTheSkyCameraAndSolidModeTheBackgroundColou
     mesh->setColors(std::vector<Color>(4, Color{1, 1, 1, 1}));
     auto mat = std::make_shared<plat::Material>("Unlit/Color");
     mat->setColor(kGround);
-    plat::MeshRenderer* quad = vtest::addMeshObject("Ground", mesh, mat, camT.position() + camT.forward() * 2000.f);
+    plat::MeshRenderer* quad =
+        vtest::addMeshObject("Ground", mesh, mat, camT.position() + camT.forward() * 2000.f);
     quad->transform().setRotation(camT.rotation());
 
     const auto corners = [](const plat::Image& img) {
@@ -75,7 +76,8 @@ TEST(CameraBackground, SkyBoxModeShowsTheSkyCameraAndSolidModeTheBackgroundColou
     s.fingers.lift();
     plat::Image img;
     ASSERT_TRUE(target->readPixels(img));
-    for (const Color& c : corners(img)) EXPECT_TRUE(vtest::near(c, kSky)) << vtest::describe(c);
+    for (const Color& c : corners(img))
+        EXPECT_TRUE(vtest::near(c, kSky)) << vtest::describe(c);
     EXPECT_TRUE(vtest::near(vtest::pixelAt(img, kW / 2, kH / 2), kGround))
         << vtest::describe(vtest::pixelAt(img, kW / 2, kH / 2));
 
@@ -84,14 +86,16 @@ TEST(CameraBackground, SkyBoxModeShowsTheSkyCameraAndSolidModeTheBackgroundColou
     EXPECT_FALSE(skyObj->activeSelf());
     s.fingers.lift();
     ASSERT_TRUE(target->readPixels(img));
-    for (const Color& c : corners(img)) EXPECT_TRUE(vtest::near(c, kBackground)) << vtest::describe(c);
+    for (const Color& c : corners(img))
+        EXPECT_TRUE(vtest::near(c, kBackground)) << vtest::describe(c);
     EXPECT_TRUE(vtest::near(vtest::pixelAt(img, kW / 2, kH / 2), kGround));
 
     // And back: the sky returns behind the globe.
     s.earth->switch2SkyBoxMode();
     s.fingers.lift();
     ASSERT_TRUE(target->readPixels(img));
-    for (const Color& c : corners(img)) EXPECT_TRUE(vtest::near(c, kSky)) << vtest::describe(c);
+    for (const Color& c : corners(img))
+        EXPECT_TRUE(vtest::near(c, kSky)) << vtest::describe(c);
     plat::Preferences::resetForTests();
 }
 

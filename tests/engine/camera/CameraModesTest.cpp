@@ -349,7 +349,8 @@ TEST_F(FirstPerson, EveryOtherSwitchLeavesIt) {
     s.earth->switch2FreeMode();
     EXPECT_FLOAT_EQ(s.earth->minZoomDistance, 50.f);
     EXPECT_TRUE(s.earth->limitRotation);
-    EXPECT_LT(angleBetween(s.camera->transform().localRotation(), plat::angleAxis(90.f, {1.f, 0.f, 0.f})), 1e-3f);
+    EXPECT_LT(angleBetween(s.camera->transform().localRotation(), plat::angleAxis(90.f, {1.f, 0.f, 0.f})),
+              1e-3f);
 }
 
 TEST_F(FirstPerson, TheCompassCorrectionIsTakenOnceOnEntry) {
@@ -453,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, FrameBounds,
     ::testing::Values(
         // (50 + 1000) + (8e6 - 1050) * 0.5 * 3 / 180
-        Framing{"HalfByThreeTenths", 46.f, 6.f, 45.7f, 6.5f, 50.f, 1050.f + 7998950.f * 0.5f * 3.f / 180.f, 2.f},
+        Framing{"HalfByThreeTenths", 46.f, 6.f, 45.7f, 6.5f, 50.f, 1050.f + 7998950.f * 0.5f * 3.f / 180.f,
+                2.f},
         Framing{"OneDegree", 46.f, 6.f, 45.f, 7.f, 50.f, 1050.f + 7998950.f / 60.f, 5.f},
         Framing{"OneDegreeNoMinimum", 46.f, 6.f, 45.f, 7.f, 0.f, 1000.f + 7999000.f / 60.f, 5.f},
         Framing{"SixtyDegrees", 60.f, -30.f, 0.f, 30.f, 50.f, 8000000.f, 1.f},

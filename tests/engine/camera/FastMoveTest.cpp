@@ -24,13 +24,19 @@ using namespace std::chrono_literals;
 using vtest::TileClass;
 using TileKey = std::tuple<int, int, int>;
 
-// The tiles of the imagery requests the server has seen.
+// The tiles of the imagery requests the server has seen (its own imagery paths or the map tile
+// service's).
 std::set<TileKey> imageryTiles(vtest::LoopbackTileServer& server) {
     std::set<TileKey> out;
     for (const auto& r : server.http().requests()) {
-        if (r.path.rfind("/imagery/", 0) != 0) continue;
-        const std::string tail = r.path.substr(r.path.find('/', 9) + 1);
-        if (auto t = vtest::LoopbackTileServer::parseTile(tail)) out.emplace(t->z, t->x, t->y);
+        const std::string& p = r.path;
+        if (p.rfind("/imagery/", 0) != 0 && p.rfind("/v4/", 0) != 0) continue;
+        std::size_t cut = p.size();
+        for (int i = 0; i < 3 && cut != std::string::npos && cut > 0; ++i)
+            cut = p.rfind('/', cut - 1);
+        if (cut == std::string::npos) continue;
+        if (auto t = vtest::LoopbackTileServer::parseTile(std::string_view(p).substr(cut + 1)))
+            out.emplace(t->z, t->x, t->y);
     }
     return out;
 }
@@ -44,13 +50,14 @@ TEST(FastMove, ImageryWaitsForTheTerrainOfTheNewPlace) {
     ASSERT_NE(config, nullptr);
 
     int terrainLoaded = 0, imageryLoaded = 0;
-    run.camera->fastMoveToLocation(VL_Location(46.f, 7.f, 1500.f), 30000.f, 40.f, -20.f,
-                                   [&] {
-                                       ++terrainLoaded;
-                                       // Imagery is still held back while the callback runs.
-                                       EXPECT_FALSE(KaltoGeneralConfiguration::Instance()->enableImageryLoading);
-                                   },
-                                   [&] { ++imageryLoaded; });
+    run.camera->fastMoveToLocation(
+        VL_Location(46.f, 7.f, 1500.f), 30000.f, 40.f, -20.f,
+        [&] {
+            ++terrainLoaded;
+            // Imagery is still held back while the callback runs.
+            EXPECT_FALSE(KaltoGeneralConfiguration::Instance()->enableImageryLoading);
+        },
+        [&] { ++imageryLoaded; });
     EXPECT_FALSE(config->enableImageryLoading);
     EXPECT_NEAR(run.camera->getLat(), 46.f, 1e-4);
     EXPECT_NEAR(run.camera->getLng(), 7.f, 1e-4);
@@ -73,12 +80,15 @@ TEST(FastMove, ImageryWaitsForTheTerrainOfTheNewPlace) {
     const std::set<TileKey> asked = imageryTiles(server);
     int visible = 0;
     for (TileSubDiv* t : run.liveTiles()) {
-        if (!t->tileRenderer || !t->tileRenderer->enabled() || !t->sceneObject().activeInHierarchy()) continue;
+        if (!t->tileRenderer || !t->tileRenderer->enabled() || !t->sceneObject().activeInHierarchy())
+            continue;
         ++visible;
         const GoogleTile& id = *t->tileCoord;
-        EXPECT_TRUE(asked.count({id.z, id.x, id.y})) << "no imagery asked for " << id.z << "/" << id.x << "/" << id.y;
+        EXPECT_TRUE(asked.count({id.z, id.x, id.y}))
+            << "no imagery asked for " << id.z << "/" << id.x << "/" << id.y;
     }
     EXPECT_GT(visible, 0);
+    EXPECT_GE(server.requestCount(TileClass::Imagery), static_cast<std::size_t>(visible));
     // The monitor fires once; the imagery callback is never called.
     run.pumpUntilLoaded(10s);
     EXPECT_EQ(terrainLoaded, 1);
