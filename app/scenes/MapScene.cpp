@@ -4,6 +4,7 @@
 #include "app/LoadingMessageRotateSpinner.h"
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_attributionDisplayHandler.h"
+#include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
@@ -146,6 +147,7 @@ void build(plat::Scene&) {
     plat::SceneObject::create("FloatingOrigin")->addComponent<KaltoKeepCameraNearOrigin>();
     plat::SceneObject::create("Keyboard")->addComponent<MapKeyboardControls>();
     buildMapOverlay();
+    buildAirspaceLayer();
 }
 
 } // namespace
@@ -153,6 +155,7 @@ void build(plat::Scene&) {
 void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
+    registerAirspaceTemplates();
     plat::registerScene(kMapScene, build);
 }
 
