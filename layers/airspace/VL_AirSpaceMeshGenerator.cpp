@@ -12,6 +12,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -22,6 +24,7 @@ namespace {
 
 constexpr double kMetresPerDegree = 111'320.0;
 constexpr double kDegToRad = 3.141592653589793 / 180.0;
+constexpr double kMinMeanWidthDegrees = 1.0 / kMetresPerDegree;
 
 struct Metric {
     double lonScale; // metres per degree of longitude / metres per degree of latitude
@@ -213,6 +216,22 @@ std::shared_ptr<plat::Mesh> VL_AirSpaceMeshGenerator::GenerateMesh(const std::ve
                                                                    float h, double refLatitude) {
     for (const glm::dvec2& p : local)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return nullptr;
+    // Coordinates arrive in single precision (about a decimetre of noise): an outline whose mean
+    // width is under a metre is a line, not a volume.
+    if (!local.empty()) {
+        double area2 = 0;
+        glm::dvec2 lo = local.front(), hi = lo;
+        for (std::size_t i = 0; i < local.size(); ++i) {
+            const glm::dvec2 &a = local[i], &b = local[(i + 1) % local.size()];
+            area2 += a.x * b.y - b.x * a.y;
+            lo = glm::min(lo, a);
+            hi = glm::max(hi, a);
+        }
+        if (!(std::abs(area2) / 2 > kMinMeanWidthDegrees * glm::length(hi - lo))) {
+            plat::logWarningF("Airspace outline of {} points has no area; no volume", local.size());
+            return nullptr;
+        }
+    }
     auto tris = plat::earClip(local);
     if (!tris) {
         plat::logWarningF("Airspace outline of {} points not triangulated: {}", local.size(),
@@ -365,7 +384,19 @@ void VL_AirSpaceMeshGenerator::loadAirspace(const std::string& geojsonPolygon, f
     try {
         std::vector<glm::dvec2> pts = getMeshDataFromGeojson(geoJsonPolygon);
         if (!areVerticesOrderedClockwise(pts)) std::reverse(pts.begin(), pts.end());
-        const double cLat = calculatedCentroidLatLng[1], cLng = calculatedCentroidLatLng[0];
+        double cLat = calculatedCentroidLatLng[1], cLng = calculatedCentroidLatLng[0];
+        if (!pts.empty() && std::isfinite(cLat) && std::isfinite(cLng)) {
+            // A nearly flat outline puts its centroid far away; the anchor stays by the outline.
+            glm::dvec2 lo = pts.front(), hi = lo;
+            for (const glm::dvec2& p : pts) {
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+            if (cLat < lo.x || cLat > hi.x || cLng < lo.y || cLng > hi.y) {
+                cLat = (lo.x + hi.x) / 2;
+                cLng = (lo.y + hi.y) / 2;
+            }
+        }
         for (glm::dvec2& p : pts)
             p -= glm::dvec2(cLat, cLng);
         if (!pts.empty() && std::isfinite(cLat) && std::isfinite(cLng)) {

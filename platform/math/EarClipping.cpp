@@ -1,5 +1,8 @@
 #include "platform/math/EarClipping.h"
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -37,7 +40,16 @@ Result<std::vector<std::uint32_t>> earClip(const std::vector<glm::dvec2>& points
         const glm::dvec2& b = points[idx[(i + 1) % n]];
         area2 += a.x * b.y - b.x * a.y;
     }
-    if (!(std::abs(area2) > 0) || !std::isfinite(area2)) return fail("Outline without area");
+    // Rounding (single-precision coordinates above all) leaves a straight line a trace of area:
+    // below a millionth of its extent squared the outline counts as flat.
+    glm::dvec2 lo = points[idx[0]], hi = lo;
+    for (std::uint32_t i : idx) {
+        lo = glm::min(lo, points[i]);
+        hi = glm::max(hi, points[i]);
+    }
+    const glm::dvec2 extent = hi - lo;
+    if (!std::isfinite(area2) || !(std::abs(area2) > 1e-6 * glm::dot(extent, extent)))
+        return fail("Outline without area");
     const double orient = area2 > 0 ? 1.0 : -1.0;
 
     std::vector<std::size_t> prev(n), next(n);
