@@ -158,10 +158,11 @@ void buildAirspaceLayer() {
 
     plat::SceneObject* canvasObj = plat::SceneObject::create("AirspaceCanvas");
     canvasObj->setLayer(plat::layers::UI);
+    // Added first: the canvas adds one only at its awake, after the scene is built.
+    auto* canvasRect = canvasObj->addComponent<plat::RectTransform>();
     auto* canvas = canvasObj->addComponent<plat::Canvas>();
     canvas->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
     canvas->setSortingOrder(kCanvasOrder);
-    auto* canvasRect = canvasObj->getComponent<plat::RectTransform>();
 
     plat::ui::Button* open = button(canvasRect, "AirSpaceBtn", "Airspaces", {0, 1}, {8, -8}, {120, 36});
     auto* opener = open->sceneObject().addComponent<AirSpaceBtn>();

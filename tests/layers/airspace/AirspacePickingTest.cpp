@@ -4,12 +4,15 @@
 #include "engine/ui/KaltoMessageBox.h"
 #include "layers/airspace/AirspaceHandleClick.h"
 #include "layers/airspace/VL_AirspaceCtrl.h"
+#include "layers/airspace/VL_AirspaceFile.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RangeSlider.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/app/MapSceneRun.h"
 
@@ -85,6 +88,56 @@ TEST_F(AirspacePicking, ANewBoxCanOpenHalfASecondAfterOk) {
     wait(0.6f);
     tap(centre);
     EXPECT_EQ(boxes().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+plat::ui::Button* buttonNamed(plat::World& w, const std::string& name) {
+    for (plat::ui::Button* b : w.findObjectsOfType<plat::ui::Button>(true))
+        if (b->sceneObject().name() == name) return b;
+    return nullptr;
+}
+
+TEST_F(AirspacePicking, TheButtonOpensTheSettingsScreenAndDisplayRedraws) {
+    VL_AirspaceCtrl* ctrl = VL_AirspaceCtrl::Instance();
+    plat::SceneObject* screen = ctrl->AirSpaceConfigScreen.get();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->activeInHierarchy());
+    // Every class has its toggle on the screen, and "OTHER" is the catch-all.
+    ASSERT_FALSE(ctrl->airspaceFiles.empty());
+    for (const auto& f : ctrl->airspaceFiles) {
+        ASSERT_NE(f->toggle.get(), nullptr) << f->AirspaceClassName;
+        EXPECT_TRUE(f->toggle.get()->sceneObject().transform().isChildOf(&screen->transform()));
+        EXPECT_NE(f->material, nullptr);
+    }
+    EXPECT_TRUE(ctrl->airspaceFiles.back()->isOther());
+    plat::ui::RangeSlider* range = ctrl->altitudeFilter.get();
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->minLimit(), 0);
+    EXPECT_EQ(range->maxLimit(), 10000);
+
+    // The button is a real one on a drawn canvas: a click on it opens the screen.
+    plat::ui::Button* open = buttonNamed(h.world(), "AirSpaceBtn");
+    ASSERT_NE(open, nullptr);
+    auto corners = open->sceneObject().getComponent<plat::RectTransform>()->screenCorners();
+    ASSERT_TRUE(corners.has_value());
+    const plat::Vector2 middle = ((*corners)[0] + (*corners)[2]) * 0.5f;
+    tap(middle);
+    EXPECT_TRUE(screen->activeInHierarchy());
+    EXPECT_TRUE(boxes().empty()); // the click on the button is no pick
+
+    // The display action closes it and draws again, without doubles.
+    range->setValues(100, 10000); // the lake TMA starts at the ground
+    buttonNamed(h.world(), "DisplayAirSpaces")->press();
+    EXPECT_FALSE(screen->activeInHierarchy());
+    wait(0.7f);
+    EXPECT_TRUE(ctrl->instantiatedAirspaces.empty());
+    range->setValues(0, 10000);
+    ctrl->DisplayAirSpaces();
+    wait(0.7f);
+    EXPECT_EQ(ctrl->instantiatedAirspaces.size(), 3u);
 }
 
 } // namespace
