@@ -196,9 +196,14 @@ std::vector<glm::dvec2> VL_AirSpaceMeshGenerator::densifyOutline(const std::vect
     const Metric metric = metricAt(refLatitude);
     std::vector<glm::dvec2> out;
     out.reserve(local.size());
+    bool capped = false;
     auto edge = [&](const glm::dvec2& a, const glm::dvec2& b) {
         const double len = metric.length(a, b);
         if (!(len > kMaxEdgeMetres)) return;
+        if (out.size() + local.size() > kMaxVertices) {
+            capped = true;
+            return;
+        }
         // Bounded: no edge on the globe is longer than half its circumference.
         const int parts = static_cast<int>(std::min(std::ceil(len / kMaxEdgeMetres), 4000.0));
         for (int k = 1; k < parts; ++k)
@@ -209,6 +214,9 @@ std::vector<glm::dvec2> VL_AirSpaceMeshGenerator::densifyOutline(const std::vect
         if (i + 1 < local.size()) edge(local[i], local[i + 1]);
     }
     if (local.size() > 2) edge(local.back(), local.front());
+    if (capped)
+        plat::logWarningF("Airspace outline of {} points: long edges left whole past {} points", local.size(),
+                          kMaxVertices);
     return out;
 }
 

@@ -42,7 +42,7 @@ public:
     // Longer outline edges and triangle edges are split before the vertices are raised onto the
     // globe, so that flat faces stay within a few metres of their altitude.
     static constexpr double kMaxEdgeMetres = 10'000.0;
-    // Refinement stops adding vertices past this many (logged); the volume is still built.
+    // Splitting stops adding vertices past this many (logged); the volume is still built.
     static constexpr std::size_t kMaxVertices = 400'000;
 
     std::string geoJsonPolygon;

@@ -156,7 +156,12 @@ TEST_F(AirspaceMesh, HardOutlinesBuildOrFailCleanly) {
         const double a = 2 * 3.141592653589793 * i / 2000;
         circle.push_back({7 + 0.1 * std::cos(a), 46 + 0.1 * std::sin(a)});
     }
+    // Edges across half the globe, which splitting into 10 km pieces would make millions of points.
+    std::vector<std::array<double, 2>> zigzag;
+    for (int i = 0; i < 2000; ++i)
+        zigzag.push_back({i % 2 ? 170.0 : -170.0, -60.0 + 0.06 * i});
     const std::pair<const char*, std::string> cases[] = {
+        {"zig-zag across the globe", polygon(zigzag)},
         {"bow tie", polygon({{7, 46}, {7.1, 46.1}, {7.1, 46}, {7, 46.1}, {7, 46}})},
         {"repeated points",
          polygon({{7, 46}, {7, 46}, {7.1, 46}, {7.1, 46}, {7.1, 46.1}, {7, 46.1}, {7, 46.1}, {7, 46}})},
@@ -170,9 +175,9 @@ TEST_F(AirspaceMesh, HardOutlinesBuildOrFailCleanly) {
         EXPECT_TRUE(list.empty() || list.size() == 3u);
     }
     // The regular ones are built.
-    EXPECT_EQ(build(cases[1].second, 3000.f, 1000.f).size(), 3u);
     EXPECT_EQ(build(cases[2].second, 3000.f, 1000.f).size(), 3u);
-    EXPECT_EQ(build(cases[4].second, 3000.f, 1000.f).size(), 3u);
+    EXPECT_EQ(build(cases[3].second, 3000.f, 1000.f).size(), 3u);
+    EXPECT_EQ(build(cases[5].second, 3000.f, 1000.f).size(), 3u);
 }
 
 TEST_F(AirspaceMesh, ALargeCeilingKeepsToItsAltitude) {
