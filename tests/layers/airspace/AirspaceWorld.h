@@ -37,7 +37,7 @@ public:
 
     std::shared_ptr<VL_AirspaceFile> file(const std::string& name) const;
     plat::ui::Toggle* toggle(const std::string& name) const;
-    // The stored document of a class, parsed ("null" when there is none).
+    // The names in the stored file of a class, "[a,b]" ("null" when there is no file).
     std::string storedNames(const std::string& className) const;
     // Frames of 0.1 s.
     void wait(float seconds);
