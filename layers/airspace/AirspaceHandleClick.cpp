@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/EventSystem.h"
 
 void AirspaceHandleClick::update() {
     plat::World& w = sceneObject().world();
@@ -24,6 +25,10 @@ void AirspaceHandleClick::update() {
     if (now - pointerDownTime > maxClickDuration || messageBoxAlreadyOpened) return;
 
     const plat::Vector2 screen = touch ? in.touch(0).position : in.mousePosition();
+    // A tap on a button or a panel in front of a volume is theirs.
+    if (plat::EventSystem* events = plat::EventSystem::find(w))
+        for (const plat::RaycastResult& ui : events->raycastAll(screen))
+            if (ui.layer != plat::layers::NonBlockingUI) return;
     const plat::Camera* camera = plat::Camera::main(w);
     if (!camera) return;
     auto hit =

@@ -140,7 +140,10 @@ void VL_AirspaceFile::DisplayAirSpaces() {
 
     VL_AirspaceCtrl* ctrl = controller();
     VL_ExecuteNextFrameService* later = VL_ExecuteNextFrameService::Instance();
-    if (!ctrl || !later) return;
+    if (!ctrl || !later) {
+        if (ValloraLoadingMessage* m = loadingMessage.get()) m->Hide();
+        return;
+    }
     std::weak_ptr<VL_AirspaceFile> self = weak_from_this();
     plat::Handle<VL_AirspaceCtrl> owner(ctrl);
     const std::uint64_t generation = ctrl->drawGeneration();

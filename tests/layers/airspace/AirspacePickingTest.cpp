@@ -127,6 +127,9 @@ TEST_F(AirspacePicking, TheButtonOpensTheSettingsScreenAndDisplayRedraws) {
     tap(middle);
     EXPECT_TRUE(screen->activeInHierarchy());
     EXPECT_TRUE(boxes().empty()); // the click on the button is no pick
+    tap(centre);                  // the screen stands in front of the volume: the tap is the screen's
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(screen->activeInHierarchy());
 
     // The display action closes it and draws again, without doubles.
     range->setValues(100, 10000); // the lake TMA starts at the ground
