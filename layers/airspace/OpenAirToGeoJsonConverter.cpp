@@ -199,6 +199,19 @@ public:
     static std::optional<double> number(std::string_view t) {
         // "45." reads as 45.
         if (!t.empty() && t.back() == '.') t.remove_suffix(1);
+        // Most fields are a few whole digits: read those without the general parser.
+        if (!t.empty() && t.size() <= 9) {
+            long whole = 0;
+            bool digitsOnly = true;
+            for (char c : t) {
+                if (!isDigit(c)) {
+                    digitsOnly = false;
+                    break;
+                }
+                whole = whole * 10 + (c - '0');
+            }
+            if (digitsOnly) return static_cast<double>(whole);
+        }
         return readNumber(t);
     }
 
