@@ -24,15 +24,15 @@
 namespace vallora {
 namespace {
 
-struct ClassSpec {
+struct ClassEntry {
     const char* name;
     std::vector<std::string> alternatives;
     plat::Color color;
 };
 
 // The classes of common national files, each with its own colour; "OTHER" catches the rest.
-const std::vector<ClassSpec>& classList() {
-    static const std::vector<ClassSpec> list = {
+const std::vector<ClassEntry>& classList() {
+    static const std::vector<ClassEntry> list = {
         {"CTR", {}, {0.85f, 0.15f, 0.15f, 0.30f}},      {"A", {}, {0.60f, 0.10f, 0.45f, 0.25f}},
         {"B", {}, {0.45f, 0.15f, 0.70f, 0.25f}},        {"C", {}, {0.15f, 0.30f, 0.85f, 0.25f}},
         {"D", {}, {0.10f, 0.55f, 0.90f, 0.25f}},        {"E", {}, {0.15f, 0.70f, 0.45f, 0.20f}},
@@ -78,9 +78,9 @@ plat::ui::Button* button(plat::RectTransform* parent, const char* name, const st
     return b;
 }
 
-plat::ui::Toggle* classToggle(plat::RectTransform* list, const ClassSpec& spec, int row) {
+plat::ui::Toggle* classToggle(plat::RectTransform* list, const ClassEntry& entry, int row) {
     plat::RectTransform* rt =
-        place(plat::createUiObject(std::string("Toggle_") + spec.name, list), {0, 1},
+        place(plat::createUiObject(std::string("Toggle_") + entry.name, list), {0, 1},
               {16.f + static_cast<float>(row % 2) * 170.f, -8.f - static_cast<float>(row / 2) * kRowHeight},
               {160, kRowHeight - 4});
     rt->sceneObject().addComponent<plat::ui::Image>()->setColor({0, 0, 0, 0}); // the row takes the click
@@ -89,12 +89,12 @@ plat::ui::Toggle* classToggle(plat::RectTransform* list, const ClassSpec& spec, 
     box->sceneObject().addComponent<plat::ui::Image>()->setColor({0.9f, 0.9f, 0.9f, 1});
     plat::RectTransform* mark = place(plat::createUiObject("Checkmark", box), {0.5f, 0.5f}, {0, 0}, {14, 14});
     auto* check = mark->sceneObject().addComponent<plat::ui::Image>();
-    check->setColor({spec.color.r, spec.color.g, spec.color.b, 1});
+    check->setColor({entry.color.r, entry.color.g, entry.color.b, 1});
     check->setRaycastTarget(false);
     toggle->setGraphic(check);
     plat::RectTransform* text =
         place(plat::createUiObject("Label", rt), {0, 0.5f}, {30, 0}, {130, kRowHeight - 4});
-    label(text, "Text", spec.name, 16);
+    label(text, "Text", entry.name, 16);
     toggle->setIsOnWithoutNotify(true);
     return toggle;
 }

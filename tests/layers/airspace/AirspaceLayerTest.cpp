@@ -169,7 +169,7 @@ TEST_F(AirspaceLayer, TheSettingsScreenOpensAndTheDisplayActionClosesIt) {
 }
 
 TEST(AirspaceLayerStart, AKnownAirspacePreferenceSwitchesTheButtonFlagOff) {
-    vtest::AirspaceWorld w(std::vector<vtest::ClassFileSpec>{{"C", {}}});
+    vtest::AirspaceWorld w(std::vector<vtest::ClassFileSetup>{{"C", {}}});
     EXPECT_FALSE(plat::Preferences::hasKey(VL_AirspaceCtrl::kButtonEnabledPref));
     plat::Preferences::setString(VL_AirspaceCtrl::kAirspacePref, "x");
     plat::Preferences::setInt(VL_AirspaceCtrl::kButtonEnabledPref, 1);

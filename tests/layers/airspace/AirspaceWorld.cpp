@@ -21,7 +21,7 @@
 
 namespace vtest {
 
-AirspaceWorld::AirspaceWorld(const std::vector<ClassFileSpec>& classes) {
+AirspaceWorld::AirspaceWorld(const std::vector<ClassFileSetup>& classes) {
     plat::Preferences::resetForTests();
     registerLoadingMessageTemplates();
     vallora::registerAirspaceTemplates();
@@ -32,7 +32,7 @@ AirspaceWorld::AirspaceWorld(const std::vector<ClassFileSpec>& classes) {
     canvas->addComponent<plat::Canvas>();
     plat::SceneObject* layer = plat::SceneObject::create("AirspaceLayer");
     ctrl = layer->addComponent<VL_AirspaceCtrl>();
-    for (const ClassFileSpec& c : classes) {
+    for (const ClassFileSetup& c : classes) {
         auto f = std::make_shared<VL_AirspaceFile>();
         f->AirspaceClassName = c.name;
         f->alternativeClassNames = c.alternatives;

@@ -21,14 +21,14 @@ class Toggle;
 
 namespace vtest {
 
-struct ClassFileSpec {
+struct ClassFileSetup {
     std::string name;
     std::vector<std::string> alternatives;
 };
 
 class AirspaceWorld {
 public:
-    explicit AirspaceWorld(const std::vector<ClassFileSpec>& classes);
+    explicit AirspaceWorld(const std::vector<ClassFileSetup>& classes);
 
     TempDataFolder folder;
     SceneHarness h;
