@@ -43,7 +43,7 @@ public:
     // globe, so that flat faces stay within a few metres of their altitude.
     static constexpr double kMaxEdgeMetres = 10'000.0;
     // Splitting stops adding vertices past this many (logged); the volume is still built.
-    static constexpr std::size_t kMaxVertices = 400'000;
+    static constexpr std::size_t kMaxVertices = 100'000;
 
     std::string geoJsonPolygon;
     float topAltitude = 0.1f;

@@ -18,7 +18,7 @@ namespace plat {
 
 struct EarClipOptions {
     // Corners visited by the ear tests in all (a simple 2,000-point outline needs a few million).
-    std::size_t maxTests = 50'000'000;
+    std::size_t maxTests = 20'000'000;
 };
 
 Result<std::vector<std::uint32_t>> earClip(const std::vector<glm::dvec2>& points,
