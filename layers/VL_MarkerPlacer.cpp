@@ -52,8 +52,8 @@ private:
         const Vector3d p = KaltoCoordinatesConverter::KaltoLocation2CartesianCoords(at);
         obj->addComponent<KaltoTilePosition>()->setPosition(p.x, p.y, p.z);
         // Up along the local vertical, forward along a tangent.
-        const plat::Vector3 up =
-            glm::normalize(plat::Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
+        const plat::Vector3 up = glm::normalize(
+            plat::Vector3(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)));
         const plat::Vector3 side = std::abs(up.y) > 0.99f ? plat::vec::right : plat::vec::up;
         obj->transform().setRotation(plat::lookRotation(glm::normalize(glm::cross(up, side)), up));
         return obj;
@@ -76,4 +76,6 @@ IVL_MarkerPlacer& markerPlacer() {
     return installed ? *installed : fallback;
 }
 
-void setMarkerPlacer(IVL_MarkerPlacer* placer) { installed = placer; }
+void setMarkerPlacer(IVL_MarkerPlacer* placer) {
+    installed = placer;
+}

@@ -45,7 +45,8 @@ std::optional<CaamlText> textBlock(const Json& o, const char* name) {
 
 } // namespace
 
-plat::Result<std::vector<CaamlBulletin>> CaamlBulletinParser::parse(std::string_view body, std::string_view source) {
+plat::Result<std::vector<CaamlBulletin>> CaamlBulletinParser::parse(std::string_view body,
+                                                                    std::string_view source) {
     if (body.size() > kMaxBodyBytes) return plat::fail("Bulletin file too large", source);
     Json root = Json::parse(body.begin(), body.end(), nullptr, false);
     if (root.is_discarded()) return plat::fail("Bulletin file is not JSON", source);
@@ -86,7 +87,8 @@ plat::Result<std::vector<CaamlBulletin>> CaamlBulletinParser::parse(std::string_
             for (const Json& p : *problems) {
                 if (bulletin.avalancheProblems->size() >= kMaxEntries) break;
                 if (!p.is_object()) continue;
-                bulletin.avalancheProblems->push_back({text(p, "validTimePeriod").value_or(""), texts(p, "aspects")});
+                bulletin.avalancheProblems->push_back(
+                    {text(p, "validTimePeriod").value_or(""), texts(p, "aspects")});
             }
         }
         if (const Json* s = member(b, "source"); s && s->is_object()) {
@@ -103,13 +105,14 @@ plat::Result<std::vector<CaamlBulletin>> CaamlBulletinParser::parse(std::string_
     return out;
 }
 
-plat::Result<std::vector<std::pair<std::string, int>>> CaamlBulletinParser::parseRatings(std::string_view body,
-                                                                                         std::string_view source) {
+plat::Result<std::vector<std::pair<std::string, int>>>
+CaamlBulletinParser::parseRatings(std::string_view body, std::string_view source) {
     if (body.size() > kMaxBodyBytes) return plat::fail("Ratings file too large", source);
     Json root = Json::parse(body.begin(), body.end(), nullptr, false);
     if (root.is_discarded()) return plat::fail("Ratings file is not JSON", source);
     const Json* ratings = member(root, "maxDangerRatings");
-    if (!ratings || !ratings->is_object()) return plat::fail("Ratings file has no \"maxDangerRatings\"", source);
+    if (!ratings || !ratings->is_object())
+        return plat::fail("Ratings file has no \"maxDangerRatings\"", source);
     std::vector<std::pair<std::string, int>> out;
     for (auto it = ratings->begin(); it != ratings->end(); ++it) {
         if (out.size() >= kMaxEntries * 10) break;

@@ -49,7 +49,8 @@ public:
     static constexpr std::size_t kMaxBodyBytes = 16u << 20;
     static constexpr std::size_t kMaxEntries = 10000; // bulletins, regions, ratings, aspects each
 
-    static plat::Result<std::vector<CaamlBulletin>> parse(std::string_view body, std::string_view source = {});
+    static plat::Result<std::vector<CaamlBulletin>> parse(std::string_view body,
+                                                          std::string_view source = {});
 
     // The daily ratings file: region id -> highest level, in the file's order; keys containing ":"
     // are left out, values that are not whole numbers read as 0.

@@ -44,10 +44,11 @@ std::unordered_map<std::string, std::vector<Centroid>> readCentroids(const std::
         if (!f.is_object()) continue;
         auto props = f.find("properties");
         auto geometry = f.find("geometry");
-        if (props == f.end() || !props->is_object() || geometry == f.end() || !geometry->is_object()) continue;
+        if (props == f.end() || !props->is_object() || geometry == f.end() || !geometry->is_object())
+            continue;
         auto coords = geometry->find("coordinates");
-        if (coords == geometry->end() || !coords->is_array() || coords->size() < 2 || !(*coords)[0].is_number() ||
-            !(*coords)[1].is_number())
+        if (coords == geometry->end() || !coords->is_array() || coords->size() < 2 ||
+            !(*coords)[0].is_number() || !(*coords)[1].is_number())
             continue;
         Centroid c;
         c.id = textOf(*props, "id");
@@ -71,7 +72,9 @@ std::string VL_AvalancheForecastService::centroidsUrl() {
            "/eaws_regions_centroids_with_elevation.geojson";
 }
 
-std::string VL_AvalancheForecastService::today() { return plat::DateTime::today().format("yyyy-MM-dd"); }
+std::string VL_AvalancheForecastService::today() {
+    return plat::DateTime::today().format("yyyy-MM-dd");
+}
 
 void VL_AvalancheForecastService::toggleRiskMarkerDisplay() {
     const bool wasOn = showRiskMarkers;
@@ -100,7 +103,8 @@ void VL_AvalancheForecastService::requestAndShowMarkers() {
         [self, generation](const VL_HTTPRequestUtils::VL_HTTPResponse& r) {
             VL_AvalancheForecastService* s = self.get();
             if (!s || !r.IsSuccess() || generation != s->generation_ || !s->showRiskMarkers) return;
-            auto ratings = CaamlBulletinParser::parseRatings(r.DataAsText(), r.Request() ? r.Request()->Url : "");
+            auto ratings =
+                CaamlBulletinParser::parseRatings(r.DataAsText(), r.Request() ? r.Request()->Url : "");
             if (!ratings) {
                 plat::logError(ratings.error().message);
                 return;

@@ -22,8 +22,8 @@ std::string percentEncode(std::string_view s) {
     std::string out;
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '~';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
         if (plain) {
             out += static_cast<char>(c);
         } else {
@@ -42,7 +42,8 @@ std::string percentEncode(std::string_view s) {
 plat::Status VL_dangerRatingDisplayCtrl::displayAvalancheRisk(
     const std::optional<std::vector<CaamlDangerRating>>& dangerRatings,
     const std::optional<std::vector<CaamlAvalancheProblem>>& avalancheProblems, std::string_view partofday) {
-    riskAndTextAlias = {{"no_snow", 1}, {"low", 1}, {"moderate", 2}, {"considerable", 3}, {"high", 4}, {"very_high", 5}};
+    riskAndTextAlias = {{"no_snow", 1},      {"low", 1},  {"moderate", 2},
+                        {"considerable", 3}, {"high", 4}, {"very_high", 5}};
     riskyOrientations.clear();
     if (!dangerRatings) {
         shown = false;
@@ -119,14 +120,15 @@ void VL_dangerRatingDisplayCtrl::showOrientationsOnMap() {
 
 std::string VL_AvalancheForecastViewCtrl::bulletinUrl(std::string_view parentRegionId) {
     const std::string d = VL_AvalancheForecastService::today();
-    return VL_AvalancheForecastService::forecastUrl() + d + "/" + d + "-" + percentEncode(parentRegionId) + ".json";
+    return VL_AvalancheForecastService::forecastUrl() + d + "/" + d + "-" + percentEncode(parentRegionId) +
+           ".json";
 }
 
 std::string VL_AvalancheForecastViewCtrl::replaceHTMLTags(std::string text) {
     static constexpr std::pair<std::string_view, std::string_view> kReplacements[] = {
-        {"<br/>", "\n"}, {"<h1>", ""},  {"</h1>", "\n"}, {"<h2>", ""},   {"</h2>", "\n"}, {"<h3>", ""},
-        {"</h3>", "\n"}, {"<div>", ""}, {"</div>", "\n"}, {"&nbsp;", " "}, {"<p>", ""},    {"</p>", "\n"},
-        {"<ul>", "\n"},  {"</ul>", "\n"}, {"<li>", "\n"}, {"</li>", "\n"}};
+        {"<br/>", "\n"}, {"<h1>", ""},    {"</h1>", "\n"},  {"<h2>", ""},    {"</h2>", "\n"}, {"<h3>", ""},
+        {"</h3>", "\n"}, {"<div>", ""},   {"</div>", "\n"}, {"&nbsp;", " "}, {"<p>", ""},     {"</p>", "\n"},
+        {"<ul>", "\n"},  {"</ul>", "\n"}, {"<li>", "\n"},   {"</li>", "\n"}};
     for (const auto& [find, with] : kReplacements)
         replaceAll(text, find, with);
     return text;
@@ -199,9 +201,11 @@ void VL_AvalancheForecastViewCtrl::displayBulletin(const CaamlBulletin* bulletin
     };
     section(bulletin->snowpackStructure, snowpackStructureComment, snowpackStructureShown);
     section(bulletin->avalancheActivity, avalancheActivityComment, avalancheActivityShown);
-    for (auto [block, part] : {std::pair{&earlierDangerRating, "earlier"}, std::pair{&laterDangerRating, "later"},
-                               std::pair{&all_dayDangerRating, "all_day"}}) {
-        if (auto shownOk = block->displayAvalancheRisk(bulletin->dangerRatings, bulletin->avalancheProblems, part);
+    for (auto [block, part] :
+         {std::pair{&earlierDangerRating, "earlier"}, std::pair{&laterDangerRating, "later"},
+          std::pair{&all_dayDangerRating, "all_day"}}) {
+        if (auto shownOk =
+                block->displayAvalancheRisk(bulletin->dangerRatings, bulletin->avalancheProblems, part);
             !shownOk) {
             plat::logError("displayBulletin error : " + shownOk.error().message);
             closeView();

@@ -35,9 +35,10 @@ public:
     std::vector<std::string> displayedOrientations;
 
     // Fails on a danger word outside the table or a split period lacking a bound.
-    plat::Status displayAvalancheRisk(const std::optional<std::vector<CaamlDangerRating>>& dangerRatings,
-                                      const std::optional<std::vector<CaamlAvalancheProblem>>& avalancheProblems,
-                                      std::string_view partofday);
+    plat::Status
+    displayAvalancheRisk(const std::optional<std::vector<CaamlDangerRating>>& dangerRatings,
+                         const std::optional<std::vector<CaamlAvalancheProblem>>& avalancheProblems,
+                         std::string_view partofday);
     // Shades the risky aspects on the globe (each once) and closes the view.
     void showOrientationsOnMap();
 };

@@ -80,7 +80,8 @@ std::string CrossSectionViewCtrl::precipitationText(const MeteoData& d) {
         if (d.snowfall < 1) return "snow<br>" + plat::fixedText(d.snowfall * 10.0, 0) + "mm";
         return "snow<br>" + plat::fixedText(d.snowfall, 0) + "cm";
     }
-    return (d.precipitation < 10 ? plat::floatText(d.precipitation) : plat::fixedText(d.precipitation, 0)) + "mm";
+    return (d.precipitation < 10 ? plat::floatText(d.precipitation) : plat::fixedText(d.precipitation, 0)) +
+           "mm";
 }
 
 std::shared_ptr<plat::Sprite> CrossSectionViewCtrl::GetWeatherIcon(std::int32_t code) const {
@@ -129,9 +130,8 @@ void CrossSectionViewCtrl::displayData(std::shared_ptr<const TimedMeteoData> dat
     if (plat::ui::Text* t = snowfallLabel.get()) t->setText(snowfallText);
     for (int k = 0; k < rows; ++k) {
         const auto level = static_cast<std::size_t>(k);
-        altitudeLabels.push_back(noon && level < noon->altitudes.size()
-                                     ? "~ " + roundedText(noon->altitudes[level]) + "m"
-                                     : "");
+        altitudeLabels.push_back(
+            noon && level < noon->altitudes.size() ? "~ " + roundedText(noon->altitudes[level]) + "m" : "");
     }
     scrollPosition = 0;
 }

@@ -42,7 +42,8 @@ struct CrossSectionViewCell {
     bool noData = false;
     float temp = 0, temp2m = 0, adiabaticTemp = 0; // the last instability computation
 
-    void Init(const MeteoData* data, int levelIndex, float groundAltitude, int underTerrainIndex, bool showTemp);
+    void Init(const MeteoData* data, int levelIndex, float groundAltitude, int underTerrainIndex,
+              bool showTemp);
 };
 
 class CrossSectionViewCtrl : public KaltoSingleton<CrossSectionViewCtrl> {
@@ -50,7 +51,7 @@ public:
     static constexpr std::string_view kTypeName = "CrossSectionViewCtrl";
 
     struct HourColumn {
-        std::string hourLabel;                  // "14h"
+        std::string hourLabel;                     // "14h"
         std::shared_ptr<plat::Sprite> weatherIcon; // null: the icon slot's image is hidden
         bool hasData = false;
         float precipitationAlpha = 0;

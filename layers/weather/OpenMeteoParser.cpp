@@ -86,12 +86,18 @@ std::int32_t toInt(double d) {
 
 std::vector<float>& listOf(MeteoData& d, LevelVar v) {
     switch (v) {
-    case LevelVar::Cloud: return d.cloudCover;
-    case LevelVar::Height: return d.altitudes;
-    case LevelVar::WindSpeed: return d.windSpeed;
-    case LevelVar::WindDir: return d.windDirection;
-    case LevelVar::DewPoint: return d.dewPoint;
-    default: return d.temperature;
+    case LevelVar::Cloud:
+        return d.cloudCover;
+    case LevelVar::Height:
+        return d.altitudes;
+    case LevelVar::WindSpeed:
+        return d.windSpeed;
+    case LevelVar::WindDir:
+        return d.windDirection;
+    case LevelVar::DewPoint:
+        return d.dewPoint;
+    default:
+        return d.temperature;
     }
 }
 
@@ -134,7 +140,8 @@ plat::Result<TimedMeteoData> OpenMeteoParser::parse(std::string_view body, std::
     std::map<plat::DateTime, std::size_t> hours;
     for (std::size_t i = 0; i < timeIt->size(); ++i) {
         const Json& t = (*timeIt)[i];
-        if (!t.is_string()) return plat::fail("Forecast hour " + std::to_string(i) + " is not a text", source);
+        if (!t.is_string())
+            return plat::fail("Forecast hour " + std::to_string(i) + " is not a text", source);
         auto utc = plat::DateTime::parseExact(t.get_ref<const std::string&>(), "yyyy-MM-ddTHH:mm");
         if (!utc) return plat::fail("Forecast hour \"" + t.get<std::string>() + "\" cannot be read", source);
         hours.insert_or_assign(utc->specifyKind(plat::DateTimeKind::Utc).toLocalTime(), i);
@@ -173,11 +180,21 @@ plat::Result<TimedMeteoData> OpenMeteoParser::parse(std::string_view body, std::
             if (!v) continue;
             anyValue = true;
             switch (s.surfaceVar) {
-            case SurfaceVar::DewPoint2m: d.dewPoint_2m = toFloat(*v); break;
-            case SurfaceVar::Temperature2m: d.temperature_2m = toFloat(*v); break;
-            case SurfaceVar::Precipitation: d.precipitation = toFloat(*v); break;
-            case SurfaceVar::WeatherCode: d.weathercode = toInt(*v); break;
-            case SurfaceVar::Snowfall: d.snowfall = toFloat(*v); break;
+            case SurfaceVar::DewPoint2m:
+                d.dewPoint_2m = toFloat(*v);
+                break;
+            case SurfaceVar::Temperature2m:
+                d.temperature_2m = toFloat(*v);
+                break;
+            case SurfaceVar::Precipitation:
+                d.precipitation = toFloat(*v);
+                break;
+            case SurfaceVar::WeatherCode:
+                d.weathercode = toInt(*v);
+                break;
+            case SurfaceVar::Snowfall:
+                d.snowfall = toFloat(*v);
+                break;
             }
         }
         for (const Level& level : levels) {

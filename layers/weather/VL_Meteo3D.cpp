@@ -30,15 +30,17 @@
 
 namespace {
 
-constexpr int kLevels[] = {1000, 950, 925, 900, 850, 800, 750, 700, 650, 600,
-                           550,  500, 450, 400, 350, 300, 275, 250};
+constexpr int kLevels[] = {1000, 950, 925, 900, 850, 800, 750, 700, 650,
+                           600,  550, 500, 450, 400, 350, 300, 275, 250};
 
 KaltoEarthCamera* earthCamera() {
     auto cams = plat::findObjectsOfType<KaltoEarthCamera>();
     return cams.size() == 1 ? cams.front() : nullptr;
 }
 
-int latestHour(const std::string& model) { return model == "dwd-icon" ? 120 : 72; }
+int latestHour(const std::string& model) {
+    return model == "dwd-icon" ? 120 : 72;
+}
 
 } // namespace
 
@@ -92,11 +94,14 @@ void VL_Meteo3D::awake() {
             plat::ColorGradient({{0.f, {0.6f, 0.6f, 0.6f, 1.f}}, {1.f, {1.f, 0.45f, 0.f, 1.f}}});
 }
 
-double VL_Meteo3D::sceneTime() const { return world().time().time; }
+double VL_Meteo3D::sceneTime() const {
+    return world().time().time;
+}
 
 // ---------------------------------------------------------------- point requests
 
-void VL_Meteo3D::requestDataForOneLocation(const LocationPtr& location, Completion completion, bool useCache) {
+void VL_Meteo3D::requestDataForOneLocation(const LocationPtr& location, Completion completion,
+                                           bool useCache) {
     if (!location) return;
     const std::string key = location->ToLatLngString();
     if (useCache) {
@@ -111,7 +116,8 @@ void VL_Meteo3D::requestDataForOneLocation(const LocationPtr& location, Completi
     plat::Handle<VL_Meteo3D> self(this);
     VL_HttpRequestFactory::sendGetRequest(
         url,
-        [self, key, useCache, completion = std::move(completion)](const VL_HTTPRequestUtils::VL_HTTPResponse& r) {
+        [self, key, useCache,
+         completion = std::move(completion)](const VL_HTTPRequestUtils::VL_HTTPResponse& r) {
             if (!r.IsSuccess()) {
                 plat::logError(std::to_string(r.StatusCode()) + " " + r.Error().value_or(""));
                 return;
@@ -120,7 +126,9 @@ void VL_Meteo3D::requestDataForOneLocation(const LocationPtr& location, Completi
             auto body = std::make_shared<const std::string>(r.DataAsText());
             auto parsed = std::make_shared<std::optional<plat::Result<TimedMeteoData>>>();
             auto job = std::make_shared<SimpleBackgroundJob>();
-            job->jobAction = [body, parsed] { parsed->emplace(OpenMeteoParser::parse(*body, "forecast answer")); };
+            job->jobAction = [body, parsed] {
+                parsed->emplace(OpenMeteoParser::parse(*body, "forecast answer"));
+            };
             job->callbackAction = [self, key, useCache, completion, parsed, job = job.get()] {
                 if (job->workFailed() || !parsed->has_value()) {
                     plat::logError("Forecast answer could not be read");
@@ -251,7 +259,9 @@ void VL_Meteo3D::displayCrossSectionView(const LocationPtr& location) {
 
 // ---------------------------------------------------------------- chosen hour
 
-plat::DateTime VL_Meteo3D::chosenHour() const { return plat::DateTime::today().addHours(time); }
+plat::DateTime VL_Meteo3D::chosenHour() const {
+    return plat::DateTime::today().addHours(time);
+}
 
 void VL_Meteo3D::incrementTimeIfDataExists(int increment) {
     const plat::DateTime today = plat::DateTime::today();
@@ -433,7 +443,8 @@ void VL_Meteo3D::DisplayClouds(const VL_Location& point, const MeteoData& d) {
         auto* system = content->getComponentInChildren<plat::ParticleSystem>(true);
         if (!system) continue;
         const double count = static_cast<double>(cover) * static_cast<double>(top - base) *
-                             static_cast<double>(cellWidthInMeters) * static_cast<double>(cellHeightInMeters) /
+                             static_cast<double>(cellWidthInMeters) *
+                             static_cast<double>(cellHeightInMeters) /
                              (std::pow(static_cast<double>(cloudParticleSize), 3.0) * std::numbers::pi);
         ModifyBurstCount(static_cast<int>(std::clamp(count, 0.0, 100000.0)), *system);
         if (plat::ParticleSystemRenderer* r = system->renderer())
@@ -467,7 +478,8 @@ void VL_Meteo3D::DisplayWind(const VL_Location& point, const MeteoData& d) {
         if (theta < 0) theta += 360.f;
         const float rad = theta * plat::kDeg2Rad;
         system->settings.velocityOverLifetimeEnabled = true;
-        system->settings.velocityOverLifetime = {speed * std::cos(rad) * -10.f, speed * std::sin(rad) * -10.f, 0.f};
+        system->settings.velocityOverLifetime = {speed * std::cos(rad) * -10.f, speed * std::sin(rad) * -10.f,
+                                                 0.f};
         system->settings.startColor = getColorForWindSpeed(speed);
     }
 }
@@ -504,7 +516,8 @@ void VL_Meteo3D::displayThermals() {
             auto list = nlohmann::json::parse(text, nullptr, false);
             if (list.is_discarded() || !list.is_array()) return;
             for (const auto& t : list) {
-                if (!t.is_array() || t.size() < 3 || !t[0].is_number() || !t[1].is_number() || !t[2].is_number())
+                if (!t.is_array() || t.size() < 3 || !t[0].is_number() || !t[1].is_number() ||
+                    !t[2].is_number())
                     continue;
                 const float lat = t[0].get<float>(), lng = t[1].get<float>(), alt = t[2].get<float>();
                 VL_IconMarkerSpec spec;

@@ -54,7 +54,9 @@ Status SystemBrowser::openURL(std::string_view url) {
     return launcher() ? launcher()(argv) : spawn(argv);
 }
 
-void SystemBrowser::setLauncher(Launcher l) { launcher() = std::move(l); }
+void SystemBrowser::setLauncher(Launcher l) {
+    launcher() = std::move(l);
+}
 
 Status SystemBrowser::spawn(const std::vector<std::string>& argv) {
     if (argv.empty()) return fail("Nothing to start");

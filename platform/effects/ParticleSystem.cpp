@@ -13,7 +13,9 @@ namespace {
 constexpr float kCorners[4][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
 } // namespace
 
-Bounds ParticleSystemRenderer::localBounds() const { return bounds_; }
+Bounds ParticleSystemRenderer::localBounds() const {
+    return bounds_;
+}
 
 void ParticleSystemRenderer::rebuild(const std::vector<Particle>& particles) {
     if (!mesh_) {
@@ -133,6 +135,8 @@ void ParticleSystem::simulate(float dt) {
     if (renderer_) renderer_->rebuild(particles_);
 }
 
-void ParticleSystem::update() { simulate(world().time().deltaTime); }
+void ParticleSystem::update() {
+    simulate(world().time().deltaTime);
+}
 
 } // namespace plat

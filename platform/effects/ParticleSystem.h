@@ -22,11 +22,11 @@ struct ParticleBurst {
 
 // Settings of a system; copied with the object it sits on.
 struct ParticleSettings {
-    float duration = 5;        // seconds of one cycle
-    bool looping = true;       // bursts fire again each cycle
-    float startLifetime = 5;   // seconds
-    float startSize = 1;       // world units
-    float startSpeed = 0;      // along local +z
+    float duration = 5;      // seconds of one cycle
+    bool looping = true;     // bursts fire again each cycle
+    float startLifetime = 5; // seconds
+    float startSize = 1;     // world units
+    float startSpeed = 0;    // along local +z
     Color startColor{1, 1, 1, 1};
     int maxParticles = 1000;
     float rateOverTime = 0; // particles a second
