@@ -127,7 +127,8 @@ TEST_F(AvalancheTest, OnlyWebLinksOfTheSourceOpenTheBrowser) {
     view->openSource();
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", "https://warning.example/ch"}));
-    for (const char* bad : {"javascript:alert(1)", "file:///etc/passwd", "https://a b", "--help", "http://"}) {
+    for (const char* bad :
+         {"javascript:alert(1)", "file:///etc/passwd", "https://a b", "--help", "http://"}) {
         view->sourceWebsite = bad;
         view->openSource();
     }
@@ -165,9 +166,9 @@ TEST(AvalancheRiskTest, DangerWordsAndHtmlCleaning) {
     ASSERT_TRUE(block.displayAvalancheRisk(ratings, std::nullopt, "all_day"));
     EXPECT_EQ(block.singleRiskTxt, "1");
     EXPECT_EQ(block.riskImgLevel, 1);
-    ratings = {{"earlier", "high", true, std::string("2000"), {}, {}},
-               {"earlier", "low", true, {}, {}, {}}};
+    ratings = {{"earlier", "high", true, std::string("2000"), {}, {}}, {"earlier", "low", true, {}, {}, {}}};
     EXPECT_FALSE(block.displayAvalancheRisk(ratings, std::nullopt, "earlier")) << "a split lacking a bound";
     EXPECT_EQ(VL_AvalancheForecastViewCtrl::replaceHTMLTags("one<br/>two&nbsp;three"), "one\ntwo three");
-    EXPECT_EQ(VL_AvalancheForecastViewCtrl::replaceHTMLTags("<h1>T</h1><div>a</div><li>b</li>"), "T\na\n\nb\n");
+    EXPECT_EQ(VL_AvalancheForecastViewCtrl::replaceHTMLTags("<h1>T</h1><div>a</div><li>b</li>"),
+              "T\na\n\nb\n");
 }

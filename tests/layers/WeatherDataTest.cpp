@@ -12,15 +12,17 @@
 
 #include <cmath>
 
-using vtest::OpenMeteoAnswer;
 using plat::DateTime;
 using plat::DateTimeKind;
+using vtest::OpenMeteoAnswer;
 
 namespace {
 
 constexpr const char* kCentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
 
-std::int64_t utc(int y, int mo, int d, int h) { return DateTime(y, mo, d, h, 0, 0, 0, DateTimeKind::Utc).ticks(); }
+std::int64_t utc(int y, int mo, int d, int h) {
+    return DateTime(y, mo, d, h, 0, 0, 0, DateTimeKind::Utc).ticks();
+}
 
 TimedMeteoData parsed(const OpenMeteoAnswer& a) {
     auto r = OpenMeteoParser::parse(a.json());
@@ -28,7 +30,9 @@ TimedMeteoData parsed(const OpenMeteoAnswer& a) {
     return r ? *r : TimedMeteoData{};
 }
 
-DateTime local(int y, int mo, int d, int h) { return DateTime(y, mo, d, h, 0, 0, 0, DateTimeKind::Local); }
+DateTime local(int y, int mo, int d, int h) {
+    return DateTime(y, mo, d, h, 0, 0, 0, DateTimeKind::Local);
+}
 
 } // namespace
 
@@ -36,8 +40,10 @@ TEST(WeatherRequestTest, TheUrlNamesAllSeriesWithSevenDigitCoordinates) {
     const std::string url = VL_Meteo3D::requestUrl("http://wx.example", "meteofrance", 45.123456789f, -6.5f);
     std::string expected = "http://wx.example/v1/meteofrance?latitude=45.12346&longitude=-6.5&hourly="
                            "weathercode,precipitation,temperature_2m,dewpoint_2m";
-    for (const char* var : {"cloudcover", "geopotential_height", "windspeed", "winddirection", "dewpoint", "temperature"})
-        for (int level : {1000, 950, 925, 900, 850, 800, 750, 700, 650, 600, 550, 500, 450, 400, 350, 300, 275, 250})
+    for (const char* var :
+         {"cloudcover", "geopotential_height", "windspeed", "winddirection", "dewpoint", "temperature"})
+        for (int level :
+             {1000, 950, 925, 900, 850, 800, 750, 700, 650, 600, 550, 500, 450, 400, 350, 300, 275, 250})
             expected += std::string(",") + var + "_" + std::to_string(level) + "hPa";
     expected += ",snowfall";
     EXPECT_EQ(url, expected);
@@ -85,8 +91,8 @@ TEST(OpenMeteoParserTest, ANullLevelLeavesAllSixListsAligned) {
     TimedMeteoData d = parsed(a);
     const MeteoData& full = *d.at(local(2024, 5, 1, 0));
     const MeteoData& gap = *d.at(local(2024, 5, 1, 1));
-    for (const auto* list : {&gap.cloudCover, &gap.altitudes, &gap.windSpeed, &gap.windDirection, &gap.dewPoint,
-                             &gap.temperature})
+    for (const auto* list : {&gap.cloudCover, &gap.altitudes, &gap.windSpeed, &gap.windDirection,
+                             &gap.dewPoint, &gap.temperature})
         EXPECT_EQ(list->size(), 17u);
     EXPECT_EQ(full.cloudCover.size(), 18u);
     // The 550 hPa level (index 10) is followed by the 450 hPa level (index 12) in every list.
@@ -217,7 +223,8 @@ TEST_F(WeatherLoopbackTest, RefreshLoadsEveryPointAndTooFarAZoomAsksToZoomIn) {
 
     zoom = 12000;
     m->switchModelAndRefresh();
-    ASSERT_TRUE(pump([&] { return requestsTo("/v1/dwd-icon") == points && m->forecastData.size() == points; }));
+    ASSERT_TRUE(
+        pump([&] { return requestsTo("/v1/dwd-icon") == points && m->forecastData.size() == points; }));
     EXPECT_EQ(m->requestCoords.size(), points);
     EXPECT_TRUE(m->cache.empty()) << "area points do not go through the cache";
 }
@@ -226,12 +233,15 @@ TEST_F(WeatherLoopbackTest, ACachedPointSendsNoRequestAndTwiceInFlightLeavesOneE
     vtest::LogCapture logs;
     auto point = std::make_shared<VL_Location>(45.9f, 6.9f, 900.f);
     int answers = 0;
-    m->requestDataForOneLocation(point, [&](const VL_Meteo3D::Forecast& f) { answers += f ? 1 : 0; }, true);
-    m->requestDataForOneLocation(point, [&](const VL_Meteo3D::Forecast& f) { answers += f ? 1 : 0; }, true);
+    m->requestDataForOneLocation(
+        point, [&](const VL_Meteo3D::Forecast& f) { answers += f ? 1 : 0; }, true);
+    m->requestDataForOneLocation(
+        point, [&](const VL_Meteo3D::Forecast& f) { answers += f ? 1 : 0; }, true);
     ASSERT_TRUE(pump([&] { return answers == 2; }));
     EXPECT_EQ(m->cache.size(), 1u);
     EXPECT_EQ(server.requestCount(), 2u);
-    m->requestDataForOneLocation(point, [&](const VL_Meteo3D::Forecast& f) { answers += f ? 1 : 0; }, true);
+    m->requestDataForOneLocation(
+        point, [&](const VL_Meteo3D::Forecast& f) { answers += f ? 1 : 0; }, true);
     EXPECT_EQ(answers, 3) << "answered at once from the cache";
     EXPECT_TRUE(logs.contains("usecahe"));
     settle(2);
@@ -242,10 +252,12 @@ TEST_F(WeatherLoopbackTest, AFailedOrUnreadableAnswerCallsNothingAndLogs) {
     vtest::LogCapture logs;
     server.route("GET", "/v1/*", vtest::HttpReply{503, "down", "text/plain", {}});
     bool called = false;
-    m->requestDataForOneLocation(std::make_shared<VL_Location>(1.f, 2.f, 0.f), [&](auto&) { called = true; }, true);
+    m->requestDataForOneLocation(
+        std::make_shared<VL_Location>(1.f, 2.f, 0.f), [&](auto&) { called = true; }, true);
     ASSERT_TRUE(pump([&] { return logs.contains("503 "); }));
     server.route("GET", "/v1/*", vtest::HttpReply{200, "{\"hourly\":7}", "application/json", {}});
-    m->requestDataForOneLocation(std::make_shared<VL_Location>(1.f, 2.f, 0.f), [&](auto&) { called = true; }, true);
+    m->requestDataForOneLocation(
+        std::make_shared<VL_Location>(1.f, 2.f, 0.f), [&](auto&) { called = true; }, true);
     ASSERT_TRUE(pump([&] { return logs.contains("Forecast answer has no \"hourly\" object"); }));
     EXPECT_FALSE(called);
     EXPECT_TRUE(m->cache.empty());

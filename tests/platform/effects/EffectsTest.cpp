@@ -19,8 +19,9 @@ TEST(ColorGradientTest, BlendsBetweenKeysAndHoldsBeyondThem) {
         float t;
         Color c;
     };
-    const Case cases[] = {{0.f, {1, 0, 0, 1}},       {0.25f, {0.5f, 0.5f, 0, 0.75f}}, {0.5f, {0, 1, 0, 0.5f}},
-                          {1.f, {0, 0, 1, 0}},       {-3.f, {1, 0, 0, 1}},           {7.f, {0, 0, 1, 0}},
+    const Case cases[] = {{0.f, {1, 0, 0, 1}},          {0.25f, {0.5f, 0.5f, 0, 0.75f}},
+                          {0.5f, {0, 1, 0, 0.5f}},      {1.f, {0, 0, 1, 0}},
+                          {-3.f, {1, 0, 0, 1}},         {7.f, {0, 0, 1, 0}},
                           {std::nanf(""), {1, 0, 0, 1}}};
     for (const Case& c : cases) {
         const Color got = g.evaluate(c.t);

@@ -18,12 +18,13 @@ namespace vtest {
 
 namespace {
 
-constexpr int kLevels[] = {1000, 950, 925, 900, 850, 800, 750, 700, 650, 600,
-                           550,  500, 450, 400, 350, 300, 275, 250};
+constexpr int kLevels[] = {1000, 950, 925, 900, 850, 800, 750, 700, 650,
+                           600,  550, 500, 450, 400, 350, 300, 275, 250};
 
 int levelIndex(const std::string& name) {
     const auto underscore = name.rfind('_');
-    if (underscore == std::string::npos || name.size() < 4 || name.compare(name.size() - 3, 3, "hPa") != 0) return -1;
+    if (underscore == std::string::npos || name.size() < 4 || name.compare(name.size() - 3, 3, "hPa") != 0)
+        return -1;
     const int hpa = plat::parseInt32(name.substr(underscore + 1, name.size() - underscore - 4)).value_or(-1);
     for (int i = 0; i < 18; ++i)
         if (kLevels[i] == hpa) return i;
@@ -85,9 +86,10 @@ std::string ratingsFile() {
 
 std::string centroidsFile() {
     auto feature = [](const char* id, const char* parent, double lng, double lat, double elevation) {
-        return nlohmann::ordered_json{{"type", "Feature"},
-                                      {"properties", {{"id", id}, {"parent_id", parent}, {"elevation", elevation}}},
-                                      {"geometry", {{"type", "Point"}, {"coordinates", {lng, lat}}}}};
+        return nlohmann::ordered_json{
+            {"type", "Feature"},
+            {"properties", {{"id", id}, {"parent_id", parent}, {"elevation", elevation}}},
+            {"geometry", {{"type", "Point"}, {"coordinates", {lng, lat}}}}};
     };
     nlohmann::ordered_json root{{"type", "FeatureCollection"}};
     root["features"] = {feature("CH-1", "CH", 7.5, 46.5, 2100), feature("AT-7", "AT", 11.4, 47.2, 1800),
@@ -178,7 +180,8 @@ LayerFixture::~LayerFixture() {
 
 void LayerFixture::routeAll() {
     server.route("GET", "/v1/*", HttpReply{200, OpenMeteoAnswer{}.json(), "application/json", {}});
-    server.route("GET", "/thermiks.json", HttpReply{200, "[[45.9,6.9,900],[46.0,7.0,3000]]", "application/json", {}});
+    server.route("GET", "/thermiks.json",
+                 HttpReply{200, "[[45.9,6.9,900],[46.0,7.0,3000]]", "application/json", {}});
     server.route("GET", "/eaws_regions_centroids_with_elevation.geojson",
                  HttpReply{200, centroidsFile(), "application/json", {}});
     server.route("GET", "/eaws_bulletins/*", [](const HttpRequestRecord& r) {

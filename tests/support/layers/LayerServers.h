@@ -57,7 +57,8 @@ public:
     std::map<MarkerId, Box> boxes;
 
     MarkerId addMarker(const VL_IconMarkerSpec& spec) override;
-    MarkerId add3DMarker(plat::SceneObject& content, float lat, float lng, float altitude, float scale) override;
+    MarkerId add3DMarker(plat::SceneObject& content, float lat, float lng, float altitude,
+                         float scale) override;
     void setColor(MarkerId id, const plat::Color& color) override;
     void removeFeature(MarkerId id) override;
     std::vector<const Icon*> liveIcons() const;
@@ -83,7 +84,8 @@ public:
     // Routes the fixed answers: "/v1/*", "/thermiks.json", "/eaws_bulletins/*" and the centroids.
     void routeAll();
     // Frames until `done` (bounded), waiting for the network and the pool in between.
-    bool pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool pump(const std::function<bool()>& done,
+              std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // A few frames with everything in flight settled.
     void settle(int frames = 6);
     std::size_t requestsTo(const std::string& pathPrefix) const;
