@@ -8,6 +8,7 @@
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/TileTemplates.h"
+#include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
@@ -146,6 +147,7 @@ void build(plat::Scene&) {
     plat::SceneObject::create("FloatingOrigin")->addComponent<KaltoKeepCameraNearOrigin>();
     plat::SceneObject::create("Keyboard")->addComponent<MapKeyboardControls>();
     buildMapOverlay();
+    buildWeatherAndAvalanche();
 }
 
 } // namespace

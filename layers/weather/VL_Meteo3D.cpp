@@ -33,9 +33,14 @@ namespace {
 constexpr int kLevels[] = {1000, 950, 925, 900, 850, 800, 750, 700, 650,
                            600,  550, 500, 450, 400, 350, 300, 275, 250};
 
+// The scene's globe camera, looked up once and then kept weakly (the zoom is read every frame).
 KaltoEarthCamera* earthCamera() {
+    static plat::Handle<KaltoEarthCamera> cached;
+    if (KaltoEarthCamera* cam = cached.get()) return cam;
     auto cams = plat::findObjectsOfType<KaltoEarthCamera>();
-    return cams.size() == 1 ? cams.front() : nullptr;
+    if (cams.size() != 1) return nullptr;
+    cached = cams.front();
+    return cams.front();
 }
 
 int latestHour(const std::string& model) {
