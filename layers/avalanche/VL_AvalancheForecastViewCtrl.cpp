@@ -165,6 +165,8 @@ void VL_AvalancheForecastViewCtrl::loadAndDisplayForecast(const std::string& par
             VL_AvalancheForecastViewCtrl* s = self.get();
             if (!s || generation != s->generation_) return; // a newer bulletin was asked for
             if (!r.IsSuccess()) {
+                plat::logError("Avalanche bulletin not loaded : " + std::to_string(r.StatusCode()) + " " +
+                               r.Error().value_or(""));
                 s->closeView();
                 return;
             }

@@ -314,6 +314,13 @@ float VL_Meteo3D::getInstability(const MeteoData* data, int levelIndex, float gr
     return std::clamp((lifted - data->temperature[next]) * 0.25f, 0.f, 1.f);
 }
 
+int VL_Meteo3D::thermalLevelIndex(const MeteoData& data, float altitude) {
+    int index = 0;
+    for (std::size_t k = 0; k < data.altitudes.size(); ++k)
+        if (data.altitudes[k] < altitude) index = static_cast<int>(k);
+    return index;
+}
+
 void VL_Meteo3D::clearForecastDataAndDisplay() {
     forecastData.clear();
     requestCoords.clear();
@@ -543,11 +550,8 @@ void VL_Meteo3D::displayThermals() {
                         if (!m || !f || generation != m->thermalGeneration_) return;
                         const MeteoData* d = f->at(m->chosenHour());
                         if (!d) return;
-                        int index = 0;
-                        for (std::size_t k = 0; k < d->altitudes.size(); ++k)
-                            if (d->altitudes[k] < alt) index = static_cast<int>(k);
-                        markerPlacer().setColor(
-                            id, m->thermikColorGradient.evaluate(getInstability(d, index, alt)));
+                        markerPlacer().setColor(id, m->thermikColorGradient.evaluate(
+                                                        getInstability(d, thermalLevelIndex(*d, alt), alt)));
                     },
                     true);
             }

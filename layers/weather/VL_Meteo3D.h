@@ -91,6 +91,8 @@ public:
     std::string getTimeString(bool showDay) const;
     // Instability of the layer above `levelIndex` for air lifted from `groundAltitude`, 0..1.
     static float getInstability(const MeteoData* data, int levelIndex, float groundAltitude);
+    // The level a thermal at `altitude` starts in: the last level below it (0 when none is).
+    static int thermalLevelIndex(const MeteoData& data, float altitude);
     void clearForecastDataAndDisplay();
     // Lays the grid over a view box (min lng, min lat, max lng, max lat) and appends its points
     // (those not listed yet). The first step of a refresh without model switch.

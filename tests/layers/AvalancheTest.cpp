@@ -145,6 +145,7 @@ TEST_F(AvalancheTest, FailuresCloseTheViewAndAnUnknownRegionLeavesItOpen) {
 
     load("ZZ", "ZZ-1"); // 404
     EXPECT_EQ(viewSwitches, std::vector<std::string>{""});
+    EXPECT_TRUE(logs.contains("Avalanche bulletin not loaded : 404"));
 
     server.route("GET", "/eaws_bulletins/2024-05-01/2024-05-01-BAD.json",
                  vtest::HttpReply{200,

@@ -140,6 +140,20 @@ TEST(WeatherInstabilityTest, LiftedAirAgainstTheNextLevel) {
     EXPECT_EQ(VL_Meteo3D::getInstability(&d, 0, 1000), 1.f);
 }
 
+TEST(WeatherInstabilityTest, AThermalStartsInTheLastLevelBelowIt) {
+    MeteoData d;
+    d.altitudes = {120, 560, 990, 1400};
+    d.temperature = {14, 11, 6, 3};
+    d.temperature_2m = 16;
+    EXPECT_EQ(VL_Meteo3D::thermalLevelIndex(d, 900), 1) << "the 950 hPa level";
+    EXPECT_EQ(VL_Meteo3D::thermalLevelIndex(d, 50), 0) << "none below: the lowest";
+    EXPECT_EQ(VL_Meteo3D::thermalLevelIndex(d, 5000), 3);
+    // The index then lifts the air to the 900 hPa level above it: 16 - 0.882 - 6 = 9.118.
+    EXPECT_EQ(VL_Meteo3D::getInstability(&d, 1, 900), 1.f);
+    d.temperature[2] = 14;
+    EXPECT_NEAR(VL_Meteo3D::getInstability(&d, 1, 900), (16.f - 9.8f * 0.09f - 14.f) * 0.25f, 1e-5f);
+}
+
 TEST(WeatherTimeTest, TheChosenHourStaysWithinTheModel) {
     vtest::SceneHarness h;
     auto* m = VL_Meteo3D::Instance();

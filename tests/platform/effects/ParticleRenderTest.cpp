@@ -47,9 +47,11 @@ struct ParticleRenderTest : ::testing::Test {
         if (const char* dir = std::getenv("VALLORA_TEST_PICTURES"))
             if (auto png = plat::encodePng(img)) {
                 std::ofstream out(std::string(dir) + "/" +
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png",
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                      ".png",
                                   std::ios::binary);
-                out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+                out.write(reinterpret_cast<const char*>(png->data()),
+                          static_cast<std::streamsize>(png->size()));
             }
         return img;
     }
