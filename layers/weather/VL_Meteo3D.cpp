@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -433,6 +434,16 @@ plat::SceneObject* VL_Meteo3D::placeBox(const std::string& templateName, const V
 }
 
 namespace {
+// Each box its own particle layout (the same on every redraw), so neighbouring boxes do not line up.
+void seedFor(plat::ParticleSystem& system, const VL_Location& point, std::size_t level) {
+    std::uint32_t h = 2166136261u;
+    for (std::uint32_t v : {std::bit_cast<std::uint32_t>(point.lat), std::bit_cast<std::uint32_t>(point.lng),
+                            static_cast<std::uint32_t>(level)})
+        h = (h ^ v) * 16777619u;
+    system.settings.seed = h ? h : 1;
+    system.restart();
+}
+
 bool inRange(const VL_IntRange& r, float v) {
     return static_cast<float>(r.lowerValue) <= v && v <= static_cast<float>(r.upperValue);
 }
@@ -454,6 +465,7 @@ void VL_Meteo3D::DisplayClouds(const VL_Location& point, const MeteoData& d) {
         if (!content) continue;
         auto* system = content->getComponentInChildren<plat::ParticleSystem>(true);
         if (!system) continue;
+        seedFor(*system, point, i);
         const double count = static_cast<double>(cover) * static_cast<double>(top - base) *
                              static_cast<double>(cellWidthInMeters) *
                              static_cast<double>(cellHeightInMeters) /
@@ -486,6 +498,7 @@ void VL_Meteo3D::DisplayWind(const VL_Location& point, const MeteoData& d) {
         if (!content) continue;
         auto* system = content->getComponentInChildren<plat::ParticleSystem>(true);
         if (!system) continue;
+        seedFor(*system, point, i);
         float theta = 90.f - direction;
         if (theta < 0) theta += 360.f;
         const float rad = theta * plat::kDeg2Rad;

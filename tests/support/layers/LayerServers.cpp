@@ -65,14 +65,14 @@ std::string OpenMeteoAnswer::json() const {
     while (at <= list.size()) {
         const std::size_t comma = list.find(',', at);
         const std::string name = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        nlohmann::ordered_json values = nlohmann::ordered_json::array();
+        nlohmann::ordered_json series = nlohmann::ordered_json::array();
         for (int i = 0; i < hours; ++i) {
             if (isNull && isNull(name, i))
-                values.push_back(nullptr);
+                series.push_back(nullptr);
             else
-                values.push_back(value(name, i));
+                series.push_back(values ? values(name, i) : value(name, i));
         }
-        hourly[name] = values;
+        hourly[name] = series;
         if (comma == std::string::npos) break;
         at = comma + 1;
     }

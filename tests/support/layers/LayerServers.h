@@ -28,6 +28,8 @@ struct OpenMeteoAnswer {
     int hours = 168;
     float elevation = 1234;
     std::function<bool(const std::string& name, int hour)> isNull;
+    // Replaces value() where set.
+    std::function<double(const std::string& name, int hour)> values;
 
     std::string json() const;
     // The value the answer gives for a series at an hour (before the /100 of cloud cover).
