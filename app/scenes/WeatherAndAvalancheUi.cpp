@@ -35,6 +35,30 @@ plat::ui::Text* label(plat::SceneObject* parent, const char* name, plat::Vector2
     return text;
 }
 
+// A rectangle inset from its parent's edges by left, top, right and bottom pixels; with a height, a
+// strip of that height below the top inset; with a width and a negative right, a strip of that width.
+plat::RectTransform* area(plat::SceneObject* parent, const char* name, float left, float top, float right,
+                          float bottom, float height = 0, float width = 0) {
+    auto* r = plat::SceneObject::create(name, parent)->addComponent<plat::RectTransform>();
+    if (height > 0) {
+        r->setAnchors({0, 1}, {1, 1});
+        r->setPivot({0.5f, 1});
+        r->setSizeDelta({-(left + right), height});
+        r->setAnchoredPosition({(left - right) / 2, -top});
+    } else if (width > 0) {
+        r->setAnchors({0, 0}, {0, 1});
+        r->setPivot({0, 0.5f});
+        r->setSizeDelta({width, -(top + bottom)});
+        r->setAnchoredPosition({left, (bottom - top) / 2});
+    } else {
+        r->setAnchors({0, 0}, {1, 1});
+        r->setPivot({0.5f, 0.5f});
+        r->setSizeDelta({-(left + right), -(top + bottom)});
+        r->setAnchoredPosition({(left - right) / 2, (bottom - top) / 2});
+    }
+    return r;
+}
+
 // A button with a dark face and a caption; returns the caption.
 plat::ui::Text* button(plat::SceneObject* parent, const char* name, const char* caption, plat::Vector2 offset,
                        std::function<void()> action, plat::ui::Image** face = nullptr) {
@@ -102,19 +126,28 @@ void buildWeather(plat::SceneObject* root) {
     meteo->refreshBtnImage = refreshFace;
     canvasObj->setActive(false);
 
-    // The cross-section view: its texts; the diagram's cells are the controller's records.
+    // The cross-section view: a full-screen panel with the day and model on top, then the weather
+    // icons, hours and precipitation of each hour, the diagram with the altitude of each row on its
+    // left, and the buttons along the bottom.
     auto* cross = placeService<CrossSectionViewCtrl>(*root);
     plat::SceneObject* viewObj = plat::SceneObject::create(kCrossSectionView);
     viewObj->addComponent<plat::Canvas>()->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
+    auto* viewBack = area(viewObj, "Background", 0, 0, 0, 0)->sceneObject().addComponent<plat::ui::Image>();
+    viewBack->setSprite(plat::Sprite::create(plat::SpriteTexture::solid(4, 4, 14, 18, 26, 235)));
     cross->view = viewObj;
-    cross->dateLabel = label(viewObj, "DateLabel", {0.5f, 1}, {0, -10}, {400, 24}, 16);
-    cross->modelTxt = label(viewObj, "ModelTxt", {1, 1}, {-10, -10}, {120, 24});
-    cross->snowfallLabel = label(viewObj, "SnowfallLabel", {0.5f, 0}, {0, 160}, {400, 24});
-    button(viewObj, "PreviousDay", "<", {12, 160}, call(&CrossSectionViewCtrl::PreviousDay));
-    button(viewObj, "NextDay", ">", {92, 160}, call(&CrossSectionViewCtrl::NextDay));
-    button(viewObj, "WindTemp", "Wind/Temp", {172, 160}, call(&CrossSectionViewCtrl::toggleWindTemp));
-    button(viewObj, "Model", "Model", {252, 160}, call(&CrossSectionViewCtrl::switchModelAndRefresh));
-    button(viewObj, "Close", "Close", {332, 160}, call(&CrossSectionViewCtrl::close));
+    cross->dateLabel = label(viewObj, "DateLabel", {0.5f, 1}, {0, -8}, {400, 24}, 16);
+    cross->modelTxt = label(viewObj, "ModelTxt", {1, 1}, {-10, -8}, {120, 24});
+    cross->weatherCodeContainer = &area(viewObj, "WeatherCodes", 70, 38, 10, 0, 24)->sceneObject();
+    cross->hoursContainer = &area(viewObj, "Hours", 70, 62, 10, 0, 20)->sceneObject();
+    cross->columnsContainer = &area(viewObj, "Precipitation", 70, 82, 10, 0, 36)->sceneObject();
+    cross->container = &area(viewObj, "Cells", 70, 122, 10, 56)->sceneObject();
+    cross->altitudeLabelContainer = &area(viewObj, "Altitudes", 4, 122, -1, 56, 0, 62)->sceneObject();
+    cross->snowfallLabel = label(viewObj, "SnowfallLabel", {1, 0}, {-10, 14}, {300, 24});
+    button(viewObj, "PreviousDay", "<", {12, 12}, call(&CrossSectionViewCtrl::PreviousDay));
+    button(viewObj, "NextDay", ">", {92, 12}, call(&CrossSectionViewCtrl::NextDay));
+    button(viewObj, "WindTemp", "Wind/Temp", {172, 12}, call(&CrossSectionViewCtrl::toggleWindTemp));
+    button(viewObj, "Model", "Model", {252, 12}, call(&CrossSectionViewCtrl::switchModelAndRefresh));
+    button(viewObj, "Close", "Close", {332, 12}, call(&CrossSectionViewCtrl::close));
     viewObj->setActive(false);
     meteo->crossSectionView = viewObj;
 }

@@ -62,6 +62,11 @@ public:
 
     std::vector<WeatherCodeIcon> weatherCodeIcons;
     plat::Handle<plat::SceneObject> view; // the view's root, shown and hidden
+    // Where the diagram's widgets go (any may be absent): the cells (a grid, filled row by row from
+    // the top level down), one hour label, weather icon and precipitation column per hour, and one
+    // altitude label per row.
+    plat::Handle<plat::SceneObject> container, hoursContainer, weatherCodeContainer, columnsContainer,
+        altitudeLabelContainer;
     plat::Handle<plat::ui::Text> dateLabel, snowfallLabel, modelTxt;
     std::vector<std::string> altitudeLabels;
     std::vector<HourColumn> columns;
@@ -97,5 +102,6 @@ protected:
 
 private:
     void cleanContainerChilds();
+    void buildWidgets();
     bool shown_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/geo/VL_Location.h"
 #include "engine/requests/RequestStack.h"
+#include "layers/weather/CrossSectionViewCtrl.h"
 #include "layers/weather/VL_Meteo3D.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/ThreadPool.h"
@@ -13,6 +14,7 @@
 #include "platform/net/WebClient.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/ImGuiUiRenderer.h"
 #include "tests/support/LocaleGuards.h"
 #include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -63,7 +66,8 @@ int differingPixels(const plat::Image& a, const plat::Image& b) {
             const std::uint32_t p = a.rgbaAt(x, y), q = b.rgbaAt(x, y);
             int d = 0;
             for (int s = 8; s < 32; s += 8)
-                d = std::max(d, std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF)));
+                d = std::max(d,
+                             std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF)));
             if (d > 24) ++n;
         }
     return n;
@@ -109,18 +113,23 @@ TEST(WeatherRender, CloudBoxesOfTheLoadedAreaAreDrawnOverTheTerrain) {
         camera->setZoom(7000);
         bool loaded = false;
         VLK_MapLoadingMonitor::Instance()->callbackOnFinishLoading([&] { loaded = true; });
-        ASSERT_TRUE(frames(h, [&] { return loaded; }, std::chrono::seconds(120)));
+        ASSERT_TRUE(frames(
+            h, [&] { return loaded; }, std::chrono::seconds(120)));
 
         VL_Meteo3D* meteo = VL_Meteo3D::Instance();
         meteo->toggletMeteo();
         meteo->RefreshBoundsAndData(false);
         ASSERT_TRUE(frames(
             h,
-            [&] { return !meteo->requestCoords.empty() && meteo->forecastData.size() == meteo->requestCoords.size(); },
+            [&] {
+                return !meteo->requestCoords.empty() &&
+                       meteo->forecastData.size() == meteo->requestCoords.size();
+            },
             std::chrono::seconds(60)))
             << meteo->forecastData.size() << " of " << meteo->requestCoords.size();
         EXPECT_GT(meteo->requestCoords.size(), 20u);
-        EXPECT_EQ(meteo->markerInstances.size(), meteo->forecastData.size() * 3) << "three cloudy levels each";
+        EXPECT_EQ(meteo->markerInstances.size(), meteo->forecastData.size() * 3)
+            << "three cloudy levels each";
 
         // Tilted towards the horizon, the boxes stand between the camera and the slopes.
         camera->setCameraXRotation(-40);
@@ -129,7 +138,8 @@ TEST(WeatherRender, CloudBoxesOfTheLoadedAreaAreDrawnOverTheTerrain) {
         h.step(2);
         plat::Image cloudy;
         ASSERT_TRUE(target->readPixels(cloudy));
-        EXPECT_THAT(target->saveScreenshot(fs::path(VALLORA_RENDER_SHOT_DIR) / "weather-clouds.png"), vtest::IsOk());
+        EXPECT_THAT(target->saveScreenshot(fs::path(VALLORA_RENDER_SHOT_DIR) / "weather-clouds.png"),
+                    vtest::IsOk());
         meteo->clearForecastDisplay();
         h.step(2);
         plat::Image clear;
@@ -141,5 +151,61 @@ TEST(WeatherRender, CloudBoxesOfTheLoadedAreaAreDrawnOverTheTerrain) {
     RequestStack::clear();
     plat::Preferences::resetForTests();
     plat::RenderSettings::reset();
+    plat::HostSettings::shared() = saved;
+}
+
+TEST(WeatherRender, TheCrossSectionOfAPointFillsItsView) {
+    VTEST_HEADLESS_GL(target, 1000, 620);
+    vtest::ScopedTimeZone tz("UTC0");
+    vtest::TempDataFolder folder;
+    vtest::LoopbackHttpServer server;
+    vtest::OpenMeteoAnswer answer;
+    server.route("GET", "/v1/*", vtest::HttpReply{200, answer.json(), "application/json", {}});
+    const plat::HostSettings saved = plat::HostSettings::shared();
+    for (int i = 0; i < static_cast<int>(plat::HostRole::Count); ++i)
+        plat::HostSettings::shared().setHost(static_cast<plat::HostRole>(i), server.baseUrl());
+    plat::Preferences::resetForTests();
+    {
+        vtest::SceneHarness h;
+        h.clock().setUtcTicks(plat::DateTime(2024, 5, 1, 9, 0, 0, 0, plat::DateTimeKind::Utc).ticks());
+        vallora::registerMapScene();
+        h.world().screen().width = 1000;
+        h.world().screen().height = 620;
+        h.world().loadScene(vallora::kMapScene);
+        h.step(2);
+        target->attach(h.world());
+        plat::ImGuiUiRenderer::Options options;
+        options.caretBlinkSeconds = 0;
+        auto ui = std::make_unique<plat::ImGuiUiRenderer>(h.world(), options);
+
+        VL_Meteo3D::Instance()->displayCrossSectionView(std::make_shared<VL_Location>(45.9f, 6.9f, 1200.f));
+        auto* view = CrossSectionViewCtrl::Instance();
+        ASSERT_TRUE(frames(
+            h, [&] { return !view->columns.empty(); }, std::chrono::seconds(20)));
+        h.step(3);
+        ASSERT_TRUE(view->isShown());
+        EXPECT_TRUE(VL_Meteo3D::Instance()->isPanelShown()) << "the weather panel comes with it";
+        ASSERT_NE(view->container.get(), nullptr);
+        EXPECT_EQ(view->container.get()->childCount(), 24u * 11u);
+        plat::Image shot;
+        ASSERT_TRUE(target->readPixels(shot));
+        EXPECT_THAT(target->saveScreenshot(fs::path(VALLORA_RENDER_SHOT_DIR) / "weather-cross-section.png"),
+                    vtest::IsOk());
+        // Levels under the 1200 m point (100, 550, 1000 m at noon) read no data; the ones above
+        // show their cloud cover: the lower rows differ from the upper ones.
+        EXPECT_EQ(view->altitudeLabels[2], "~ 1000m");
+        EXPECT_TRUE(view->columns[12].cells[1].noData);
+        EXPECT_FALSE(view->columns[12].cells[2].noData);
+        const auto texts = ui->lastTexts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "12h"), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "~ 1000m"), texts.end());
+        view->close();
+        h.step();
+        EXPECT_FALSE(view->container.get()->childCount() > 0) << "closing empties the diagram";
+        ui.reset();
+        target->detach();
+    }
+    plat::ThreadPool::shared().waitIdle();
+    plat::Preferences::resetForTests();
     plat::HostSettings::shared() = saved;
 }
