@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -28,19 +29,30 @@ std::string textOf(const nlohmann::json& o, const char* name) {
     return {};
 }
 
+// A number of the file as a float: absent, non-finite or out of range reads as 0.
+float toFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return 0.f;
+    const double d = v.get<double>();
+    return std::abs(d) <= 1e7 ? static_cast<float>(d) : 0.f;
+}
+
 float numberOf(const nlohmann::json& o, const char* name) {
     auto it = o.find(name);
-    return it != o.end() && it->is_number() ? it->get<float>() : 0.f;
+    return it != o.end() ? toFloat(*it) : 0.f;
 }
 
 // The centroid file's features by region id, each id's features in file order.
 std::unordered_map<std::string, std::vector<Centroid>> readCentroids(const std::string& body) {
+    constexpr std::size_t kMaxBytes = 64u << 20, kMaxFeatures = 200000;
     std::unordered_map<std::string, std::vector<Centroid>> out;
+    if (body.size() > kMaxBytes) return out;
+    std::size_t read = 0;
     auto root = nlohmann::json::parse(body, nullptr, false);
     if (root.is_discarded() || !root.is_object()) return out;
     auto features = root.find("features");
     if (features == root.end() || !features->is_array()) return out;
     for (const auto& f : *features) {
+        if (read++ >= kMaxFeatures) break;
         if (!f.is_object()) continue;
         auto props = f.find("properties");
         auto geometry = f.find("geometry");
@@ -54,8 +66,8 @@ std::unordered_map<std::string, std::vector<Centroid>> readCentroids(const std::
         c.id = textOf(*props, "id");
         c.parentId = textOf(*props, "parent_id");
         c.elevation = numberOf(*props, "elevation");
-        c.lng = (*coords)[0].get<float>();
-        c.lat = (*coords)[1].get<float>();
+        c.lng = toFloat((*coords)[0]);
+        c.lat = toFloat((*coords)[1]);
         out[c.id].push_back(std::move(c));
     }
     return out;

@@ -538,13 +538,19 @@ void VL_Meteo3D::displayThermals() {
             VL_Meteo3D* s = self.get();
             if (!s || !r.IsSuccess() || generation != s->thermalGeneration_ || !s->displayThermal) return;
             const std::string text = r.DataAsText();
+            if (text.size() > kMaxThermalsBytes) return;
             auto list = nlohmann::json::parse(text, nullptr, false);
             if (list.is_discarded() || !list.is_array()) return;
+            std::size_t placed = 0;
             for (const auto& t : list) {
+                if (placed++ >= kMaxThermals) break;
                 if (!t.is_array() || t.size() < 3 || !t[0].is_number() || !t[1].is_number() ||
                     !t[2].is_number())
                     continue;
-                const float lat = t[0].get<float>(), lng = t[1].get<float>(), alt = t[2].get<float>();
+                const double la = t[0].get<double>(), ln = t[1].get<double>(), al = t[2].get<double>();
+                if (!(std::abs(la) <= 90) || !(std::abs(ln) <= 360) || !(std::abs(al) <= 100000)) continue;
+                const auto lat = static_cast<float>(la), lng = static_cast<float>(ln),
+                           alt = static_cast<float>(al);
                 VL_IconMarkerSpec spec;
                 spec.lat = lat;
                 spec.lng = lng;

@@ -47,6 +47,9 @@ public:
     static constexpr float kRequestTimeout = 30;
     static constexpr float kCellSizeMetres = 1200;
     static constexpr float kMaxWindBoxBase = 5000;
+    // Bounds of the thermals list read from the main host.
+    static constexpr std::size_t kMaxThermalsBytes = 4u << 20;
+    static constexpr std::size_t kMaxThermals = 2000;
 
     using Forecast = std::shared_ptr<const TimedMeteoData>;
     using Completion = std::function<void(const Forecast&)>;

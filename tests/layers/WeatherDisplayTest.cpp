@@ -178,3 +178,23 @@ TEST_F(WeatherDisplayTest, TheLayerSwitchForgetsEverything) {
     m->toggletMeteo();
     EXPECT_FALSE(m->isPanelShown());
 }
+
+TEST_F(WeatherDisplayTest, HostileThermalListsPlaceOnlyTheirSoundEntries) {
+    routeAll();
+    server.route("GET", "/thermiks.json",
+                 vtest::HttpReply{200,
+                                  R"([[1e300,2,3],[45,7,"x"],[45,7],{"a":1},[45.9,6.9,1e39],[45.9,6.9,900]])",
+                                  "application/json",
+                                  {}});
+    m->displayThermal = true;
+    m->cameraLatLng = [] { return plat::Vector2(45.9f, 6.9f); };
+    m->refreshDisplay(true);
+    ASSERT_TRUE(pump([&] { return requestsTo("/v1/") == 1; }));
+    settle(4);
+    ASSERT_EQ(placer.liveIcons().size(), 1u);
+    EXPECT_EQ(placer.liveIcons()[0]->spec.altitude, 900.f);
+    server.route("GET", "/thermiks.json", vtest::HttpReply{200, "not json", "application/json", {}});
+    m->refreshDisplay(true);
+    settle(6);
+    EXPECT_TRUE(placer.liveIcons().empty());
+}
