@@ -115,7 +115,24 @@ void OpenMeteoParser::computeColorVariation(MeteoData& d) {
     }
 }
 
+TimedMeteoData OpenMeteoParser::toLocalKeys(TimedMeteoData utc) {
+    TimedMeteoData local;
+    // In UTC order: where two UTC hours share a local hour, the later one replaces the earlier.
+    while (!utc.data.empty()) {
+        auto node = utc.data.extract(utc.data.begin());
+        node.key() = node.key().specifyKind(plat::DateTimeKind::Utc).toLocalTime();
+        local.data.insert_or_assign(node.key(), std::move(node.mapped()));
+    }
+    return local;
+}
+
 plat::Result<TimedMeteoData> OpenMeteoParser::parse(std::string_view body, std::string_view source) {
+    auto utc = parseUtc(body, source);
+    if (!utc) return utc.failure();
+    return toLocalKeys(std::move(*utc));
+}
+
+plat::Result<TimedMeteoData> OpenMeteoParser::parseUtc(std::string_view body, std::string_view source) {
     if (body.size() > kMaxBodyBytes) return plat::fail("Forecast answer too large", source);
     Json root = Json::parse(body.begin(), body.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object())
@@ -136,7 +153,7 @@ plat::Result<TimedMeteoData> OpenMeteoParser::parse(std::string_view body, std::
         if (std::isfinite(d)) elevation = toFloat(d);
     }
 
-    // Local hour -> position in the arrays; a later equal local hour replaces the earlier one.
+    // UTC hour -> position in the arrays (a repeated hour keeps its last position).
     std::map<plat::DateTime, std::size_t> hours;
     for (std::size_t i = 0; i < timeIt->size(); ++i) {
         const Json& t = (*timeIt)[i];
@@ -144,7 +161,7 @@ plat::Result<TimedMeteoData> OpenMeteoParser::parse(std::string_view body, std::
             return plat::fail("Forecast hour " + std::to_string(i) + " is not a text", source);
         auto utc = plat::DateTime::parseExact(t.get_ref<const std::string&>(), "yyyy-MM-ddTHH:mm");
         if (!utc) return plat::fail("Forecast hour \"" + t.get<std::string>() + "\" cannot be read", source);
-        hours.insert_or_assign(utc->specifyKind(plat::DateTimeKind::Utc).toLocalTime(), i);
+        hours.insert_or_assign(utc->specifyKind(plat::DateTimeKind::Utc), i);
     }
 
     // The series in the answer's order; level series grouped by level, levels in their first order.
@@ -172,7 +189,7 @@ plat::Result<TimedMeteoData> OpenMeteoParser::parse(std::string_view body, std::
     }
 
     TimedMeteoData out;
-    for (const auto& [localHour, i] : hours) {
+    for (const auto& [hour, i] : hours) {
         MeteoData d;
         bool anyValue = false;
         for (const Series& s : surfaces) {
@@ -216,7 +233,7 @@ plat::Result<TimedMeteoData> OpenMeteoParser::parse(std::string_view body, std::
         }
         if (anyValue) d.elevation = elevation;
         computeColorVariation(d);
-        out.data.emplace(localHour, std::move(d));
+        out.data.emplace(hour, std::move(d));
     }
     return out;
 }

@@ -133,7 +133,7 @@ void VL_Meteo3D::requestDataForOneLocation(const LocationPtr& location, Completi
             auto parsed = std::make_shared<std::optional<plat::Result<TimedMeteoData>>>();
             auto job = std::make_shared<SimpleBackgroundJob>();
             job->jobAction = [body, parsed] {
-                parsed->emplace(OpenMeteoParser::parse(*body, "forecast answer"));
+                parsed->emplace(OpenMeteoParser::parseUtc(*body, "forecast answer"));
             };
             job->callbackAction = [self, key, useCache, completion, parsed, job = job.get()] {
                 if (job->workFailed() || !parsed->has_value()) {
@@ -145,7 +145,9 @@ void VL_Meteo3D::requestDataForOneLocation(const LocationPtr& location, Completi
                     plat::logError(result.error().message);
                     return;
                 }
-                auto forecast = std::make_shared<const TimedMeteoData>(std::move(*result));
+                // Local hours here: the time zone is read on the main thread only.
+                auto forecast =
+                    std::make_shared<const TimedMeteoData>(OpenMeteoParser::toLocalKeys(std::move(*result)));
                 // Written here, on the main thread, replacing what a second request of the same point
                 // may have put there meanwhile.
                 if (useCache)

@@ -29,7 +29,11 @@ struct AvalancheTest : ::testing::Test, vtest::LayerFixture {
         view = VL_AvalancheForecastViewCtrl::Instance();
         VL_ViewSeam::handler() = [this](const std::string& name) { viewSwitches.push_back(name); };
     }
-    void TearDown() override { VL_ViewSeam::handler() = nullptr; }
+    void TearDown() override {
+        VL_ViewSeam::handler() = nullptr;
+        settle(2);
+        pool.waitIdle();
+    }
     bool centroidsAnswered() { return requestsTo("/eaws_regions") > 0; }
     // Loads the bulletin of region `id` in group `parent` and waits for its answer.
     void load(const std::string& parent, const std::string& id) {

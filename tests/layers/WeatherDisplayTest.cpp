@@ -24,6 +24,11 @@ struct WeatherDisplayTest : ::testing::Test, vtest::LayerFixture {
         m->cellWidthInMeters = 1200;
         m->cellHeightInMeters = 1200;
     }
+    // Parses still on the pool read the time zone: they end before the zone is put back.
+    void TearDown() override {
+        settle(2);
+        pool.waitIdle();
+    }
     // A forecast of `point` holding `d` at the chosen hour.
     void holds(const MeteoData& d) {
         auto f = std::make_shared<TimedMeteoData>();
