@@ -9,6 +9,7 @@
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/TileTemplates.h"
+#include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
@@ -150,6 +151,7 @@ void build(plat::Scene&) {
     plat::SceneObject::create("Keyboard")->addComponent<MapKeyboardControls>();
     buildMapOverlay();
     buildAirspaceLayer();
+    buildWeatherAndAvalanche();
 }
 
 } // namespace
