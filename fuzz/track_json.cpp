@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (!doc.is_discarded()) {
         for (int index : {0, 1})
-            if (auto route = VL_UserTrack::UserTrackFromRouteComputationAPI(&doc, index)) checkRecord(**route);
+            if (auto route = VL_UserTrack::UserTrackFromRouteComputationAPI(&doc, index))
+                checkRecord(**route);
     }
     VL_UserTrack meta;
     meta.populateFieldsFromMetadata(text);

@@ -1,7 +1,10 @@
 #include "tracks/VL_UserTrack.h"
 
+#include "engine/net/VL_HTTPResponse.h"
+#include "engine/net/VL_HttpRequestFactory.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/net/HostSettings.h"
 #include "platform/text/NumberText.h"
 #include "tracks/VLK_ExtensionMethods.h"
 #include "tracks/VL_ActivityType.h"
@@ -58,7 +61,8 @@ const json* member(const json& obj, const char* key) {
 }
 
 std::shared_ptr<VL_ActivityType> activityWithId(std::int32_t id) {
-    const VL_ActivityTypeService* service = plat::isMainThread() ? VL_ActivityTypeService::Instance() : nullptr;
+    const VL_ActivityTypeService* service =
+        plat::isMainThread() ? VL_ActivityTypeService::Instance() : nullptr;
     return service ? service->getActivityTypeWithId(id) : nullptr;
 }
 
@@ -69,7 +73,8 @@ VL_UserTrack::VL_UserTrack() {
 }
 
 VL_UserTrack::VL_UserTrack(const nlohmann::json& node) : VL_UserTrack() {
-    if (auto status = InitFromJSONNode(node); !status) plat::logWarning("Track JSON: " + status.error().message);
+    if (auto status = InitFromJSONNode(node); !status)
+        plat::logWarning("Track JSON: " + status.error().message);
 }
 
 VL_UserTrack::VL_UserTrack(std::shared_ptr<VL_LocationList> points) {
@@ -88,7 +93,8 @@ plat::Result<std::shared_ptr<VL_UserTrack>> VL_UserTrack::FromJSONText(std::stri
     return track;
 }
 
-plat::Result<std::vector<std::shared_ptr<VL_UserTrack>>> VL_UserTrack::getUserTracksFromJson(std::string_view jsonText) {
+plat::Result<std::vector<std::shared_ptr<VL_UserTrack>>>
+VL_UserTrack::getUserTracksFromJson(std::string_view jsonText) {
     const json doc = json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
     if (!doc.is_array()) return plat::fail("Track list JSON is not an array");
     std::vector<std::shared_ptr<VL_UserTrack>> out;
@@ -105,8 +111,8 @@ plat::Result<std::vector<std::shared_ptr<VL_UserTrack>>> VL_UserTrack::getUserTr
     return out;
 }
 
-plat::Result<std::shared_ptr<VL_UserTrack>> VL_UserTrack::UserTrackFromRouteComputationAPI(const nlohmann::json* answer,
-                                                                                          int index) {
+plat::Result<std::shared_ptr<VL_UserTrack>>
+VL_UserTrack::UserTrackFromRouteComputationAPI(const nlohmann::json* answer, int index) {
     auto track = std::make_shared<VL_UserTrack>();
     if (!answer || answer->is_null()) return track;
     const json* routes = answer->is_object() ? member(*answer, "routes") : nullptr;
@@ -117,7 +123,8 @@ plat::Result<std::shared_ptr<VL_UserTrack>> VL_UserTrack::UserTrackFromRouteComp
     if (!r.is_object()) return plat::fail("Route " + std::to_string(index) + " is not an object");
     const json* geometry = member(r, "geometry");
     const json* coords = geometry && geometry->is_object() ? member(*geometry, "coordinates") : nullptr;
-    if (!coords || !coords->is_array()) return plat::fail("Route " + std::to_string(index) + " has no coordinates");
+    if (!coords || !coords->is_array())
+        return plat::fail("Route " + std::to_string(index) + " has no coordinates");
     auto points = std::make_shared<VL_LocationList>();
     points->reserve(coords->size());
     for (const json& c : *coords) {
@@ -178,11 +185,13 @@ plat::Status VL_UserTrack::InitFromJSONNode(const nlohmann::json& node) {
     if (const json* v = member(node, "activity_type_id")) {
         ActivityType = nullptr;
         if (v->is_number_unsigned()) {
-            if (v->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
+            if (v->get<std::uint64_t>() <=
+                static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
                 ActivityType = activityWithId(static_cast<std::int32_t>(v->get<std::uint64_t>()));
         } else if (v->is_number_integer()) {
             const auto id = v->get<std::int64_t>();
-            if (id >= std::numeric_limits<std::int32_t>::min() && id <= std::numeric_limits<std::int32_t>::max())
+            if (id >= std::numeric_limits<std::int32_t>::min() &&
+                id <= std::numeric_limits<std::int32_t>::max())
                 ActivityType = activityWithId(static_cast<std::int32_t>(id));
         }
     }
@@ -300,7 +309,8 @@ std::string VL_UserTrack::toGPX() const {
 
     pugi::xml_node trk = gpx.append_child("trk");
     nameAndDesc(trk);
-    if (ActivityType && !ActivityType->name.empty()) trk.append_child("type").text() = ActivityType->name.c_str();
+    if (ActivityType && !ActivityType->name.empty())
+        trk.append_child("type").text() = ActivityType->name.c_str();
     pugi::xml_node seg = trk.append_child("trkseg");
     for (const auto& p : *TrackPoints) {
         if (!p) continue;
@@ -308,18 +318,70 @@ std::string VL_UserTrack::toGPX() const {
         pt.append_attribute("lat") = plat::floatText(p->lat).c_str();
         pt.append_attribute("lon") = plat::floatText(p->lng).c_str();
         pt.append_child("ele").text() = plat::floatText(p->altitude).c_str();
-        if (p->dateTime != plat::DateTime::minValue()) pt.append_child("time").text() = gpxTime(p->dateTime).c_str();
+        if (p->dateTime != plat::DateTime::minValue())
+            pt.append_child("time").text() = gpxTime(p->dateTime).c_str();
     }
     std::ostringstream text;
     doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
     return text.str();
 }
 
+void VL_UserTrack::fixAltitudesAsync(std::function<void()> onSuccess, std::function<void()> onError,
+                                     bool onlyAltitudeUnderTerrain) {
+    auto targets = std::make_shared<VL_LocationList>();
+    if (TrackPoints)
+        for (const auto& p : *TrackPoints)
+            if (p) targets->push_back(p);
+    if (targets->empty()) {
+        if (onSuccess) onSuccess();
+        return;
+    }
+    std::string body;
+    body.reserve(targets->size() * 22);
+    for (const auto& p : *targets) {
+        if (!body.empty()) body += ';';
+        body += plat::fixedText(static_cast<double>(p->lat), 6);
+        body += ',';
+        body += plat::fixedText(static_cast<double>(p->lng), 6);
+    }
+    const std::string url =
+        plat::HostSettings::shared().baseUrl(plat::HostRole::Terrain) + "/terrainserver/elevations";
+    VL_HttpRequestFactory::sendPostRequest(
+        url, body,
+        [targets, onlyAltitudeUnderTerrain, onSuccess = std::move(onSuccess),
+         onError = std::move(onError)](const VL_HTTPRequestUtils::VL_HTTPResponse& response) {
+            const std::string status = std::to_string(response.StatusCode());
+            if (!response.IsSuccess()) {
+                plat::logWarning("fix altitude error " + status);
+                if (onError) onError();
+                return;
+            }
+            const std::string text = response.DataAsText();
+            const json answer = json::parse(text, nullptr, false);
+            bool valid = answer.is_array() && answer.size() == targets->size();
+            for (std::size_t i = 0; valid && i < answer.size(); ++i)
+                valid = answer[i].is_number();
+            if (!valid) {
+                plat::logWarning("fix altitude error " + status +
+                                 ": the answer is not one elevation per point");
+                if (onError) onError();
+                return;
+            }
+            for (std::size_t i = 0; i < targets->size(); ++i) {
+                const float elevation = toFloat(answer[i]);
+                VL_Location& p = *(*targets)[i];
+                if (!onlyAltitudeUnderTerrain || p.altitude < elevation) p.altitude = elevation;
+            }
+            if (onSuccess) onSuccess();
+        },
+        false, 10);
+}
+
 bool VL_UserTrack::isSafeGUID(std::string_view guid) {
     if (guid.empty() || guid.size() > 128 || guid == "." || guid == "..") return false;
     for (char c : guid) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_' || c == '.';
         if (!ok) return false;
     }
     return true;

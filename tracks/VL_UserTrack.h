@@ -11,6 +11,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,11 +56,12 @@ public:
     static plat::Result<std::shared_ptr<VL_UserTrack>> FromJSONText(std::string_view jsonText);
     // The server's track list: one record per object of the JSON array, in order. Text that is not
     // a JSON array fails; elements that are not objects are skipped (logged).
-    static plat::Result<std::vector<std::shared_ptr<VL_UserTrack>>> getUserTracksFromJson(std::string_view jsonText);
+    static plat::Result<std::vector<std::shared_ptr<VL_UserTrack>>>
+    getUserTracksFromJson(std::string_view jsonText);
     // Route `index` of a routing answer; an absent answer (null) gives a route without points.
     // Fails when the answer has no such route or its coordinates cannot be read.
-    static plat::Result<std::shared_ptr<VL_UserTrack>> UserTrackFromRouteComputationAPI(const nlohmann::json* answer,
-                                                                                       int index);
+    static plat::Result<std::shared_ptr<VL_UserTrack>>
+    UserTrackFromRouteComputationAPI(const nlohmann::json* answer, int index);
 
     void setDefaultActivityType();
     // Fills the fields present in one server track object; keys of the wrong type are skipped.
@@ -78,6 +80,14 @@ public:
     std::string toJSON() const;
     // The GPX 1.1 document; the empty text (and a warning) when there are no points.
     std::string toGPX() const;
+
+    // Replaces point altitudes by the terrain server's elevations (POST "/terrainserver/elevations",
+    // 10 s): every point, or with onlyAltitudeUnderTerrain only those below the terrain. The points
+    // of the list as it is now are changed when the answer comes (main thread). A failed request, or
+    // an answer that is not one number per point, logs "fix altitude error <status>", changes
+    // nothing and calls onError. Without points, onSuccess is called at once.
+    void fixAltitudesAsync(std::function<void()> onSuccess, std::function<void()> onError,
+                           bool onlyAltitudeUnderTerrain);
 
     // Identifiers safe to become file names: letters, digits, "-", "_", ".", 1 to 128 characters,
     // not "." or "..".

@@ -15,12 +15,14 @@ float VL_UserTrackLiveStatsComputer::NaNCorrection(float value) {
     return std::isnan(value) ? 0.f : value;
 }
 
-VL_UserTrackLiveStatsComputer::Figures VL_UserTrackLiveStatsComputer::measure(std::shared_ptr<VL_LocationList> points,
-                                                                            bool useFilter, bool filteringEnabled) {
+VL_UserTrackLiveStatsComputer::Figures
+VL_UserTrackLiveStatsComputer::measure(std::shared_ptr<VL_LocationList> points, bool useFilter,
+                                       bool filteringEnabled) {
     Figures f;
     VL_UserTrackStatsComputer stats(std::move(points), useFilter, filteringEnabled);
     f.totalDistance = stats.getTotalDistance();
-    f.averageSpeed = VL_UserTrackStatsComputer::computeAverageSpeed(f.totalDistance, stats.getTotalDuration());
+    f.averageSpeed =
+        VL_UserTrackStatsComputer::computeAverageSpeed(f.totalDistance, stats.getTotalDuration());
     stats.getTotalElevation(f.totalElevationGain, f.totalElevationLoss, f.upHillTime, f.downHillTime);
     return f;
 }
@@ -103,7 +105,8 @@ float VL_UserTrackLiveStatsComputer::getAverageSpeed() const {
 float VL_UserTrackLiveStatsComputer::getAverageElevationGainSpeed() const {
     const Figures h = historyFigures();
     const plat::TimeSpan up{h.upHillTime.ticks + buffer_.upHillTime.ticks};
-    return NaNCorrection((h.totalElevationGain + buffer_.totalElevationGain) / static_cast<float>(up.totalSeconds()));
+    return NaNCorrection((h.totalElevationGain + buffer_.totalElevationGain) /
+                         static_cast<float>(up.totalSeconds()));
 }
 
 VL_LocationList VL_UserTrackLiveStatsComputer::getLastTrackPoints(std::size_t n) const {
@@ -112,7 +115,8 @@ VL_LocationList VL_UserTrackLiveStatsComputer::getLastTrackPoints(std::size_t n)
     VL_LocationList out;
     out.reserve(total - skip);
     std::size_t index = 0;
-    for (const VL_LocationList* list : {static_cast<const VL_LocationList*>(trackPointHistory_.get()), &trackpointBuffer_})
+    for (const VL_LocationList* list :
+         {static_cast<const VL_LocationList*>(trackPointHistory_.get()), &trackpointBuffer_})
         for (const auto& p : *list)
             if (index++ >= skip) out.push_back(p);
     return out;
@@ -128,8 +132,9 @@ float VL_UserTrackLiveStatsComputer::getInstantSpeed(SpeedType type) const {
     float sum = 0;
     for (std::size_t i = 1; i < last.size(); ++i) {
         if (!last[i - 1] || !last[i]) continue;
-        sum += type == SpeedType::horizontal ? VL_MesureUtils::distanceBetweenLocations(*last[i - 1], *last[i])
-                                             : last[i]->altitude - last[i - 1]->altitude;
+        sum += type == SpeedType::horizontal
+                   ? VL_MesureUtils::distanceBetweenLocations(*last[i - 1], *last[i])
+                   : last[i]->altitude - last[i - 1]->altitude;
     }
     return NaNCorrection(sum / static_cast<float>(elapsedTimeSinceStart(last).totalSeconds()));
 }

@@ -18,7 +18,8 @@ const VL_LocationList& VL_UserTrackStatsComputer::FilteredTrackPoints() {
     if (!TrackPoints) return empty_;
     if (!useFilter) return *TrackPoints;
     if (!filteredTrackPoints_)
-        filteredTrackPoints_ = Vallora_trackfilteringTools::getSmoothedTrack(TrackPoints, 10, filteringEnabled_);
+        filteredTrackPoints_ =
+            Vallora_trackfilteringTools::getSmoothedTrack(TrackPoints, 10, filteringEnabled_);
     return *filteredTrackPoints_;
 }
 

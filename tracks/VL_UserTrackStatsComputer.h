@@ -41,7 +41,8 @@ public:
     static float computeAverageSpeed(float distance, plat::TimeSpan duration);
     // Threshold walk: changes of more than altitudeElevDelta from the last counted point are
     // counted; loss is 0 or negative.
-    void getTotalElevation(float& gain, float& loss, plat::TimeSpan& upHillTime, plat::TimeSpan& downHillTime);
+    void getTotalElevation(float& gain, float& loss, plat::TimeSpan& upHillTime,
+                           plat::TimeSpan& downHillTime);
     float getMaxAlt() const;
     float getMinAlt() const;
     std::vector<VL_SlopeInfo> getSlopes();

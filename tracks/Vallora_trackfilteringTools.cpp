@@ -27,22 +27,25 @@ bool Vallora_trackfilteringTools::filteringEnabled() {
 }
 
 std::shared_ptr<VL_LocationList>
-Vallora_trackfilteringTools::getSmoothedTrack(const std::shared_ptr<VL_LocationList>& trackPoints, int smoothWindow) {
+Vallora_trackfilteringTools::getSmoothedTrack(const std::shared_ptr<VL_LocationList>& trackPoints,
+                                              int smoothWindow) {
     return getSmoothedTrack(trackPoints, smoothWindow, filteringEnabled());
 }
 
-std::shared_ptr<VL_LocationList> Vallora_trackfilteringTools::getSmoothedTrack(
-    const std::shared_ptr<VL_LocationList>& trackPoints, int smoothWindow, bool enabled) {
+std::shared_ptr<VL_LocationList>
+Vallora_trackfilteringTools::getSmoothedTrack(const std::shared_ptr<VL_LocationList>& trackPoints,
+                                              int smoothWindow, bool enabled) {
     if (!trackPoints || !enabled || trackPoints->size() > kMaxFilteredPoints) return trackPoints;
     return medianFilterSimpleSort(*trackPoints, smoothWindow / 2);
 }
 
-std::shared_ptr<VL_LocationList> Vallora_trackfilteringTools::medianFilterSimpleSort(const VL_LocationList& trackPoints,
-                                                                                     int window) {
+std::shared_ptr<VL_LocationList>
+Vallora_trackfilteringTools::medianFilterSimpleSort(const VL_LocationList& trackPoints, int window) {
     auto out = std::make_shared<VL_LocationList>();
     const std::size_t n = trackPoints.size();
     // A null entry cannot be measured: such a list is returned whole.
-    const bool hasNull = std::any_of(trackPoints.begin(), trackPoints.end(), [](const auto& p) { return !p; });
+    const bool hasNull =
+        std::any_of(trackPoints.begin(), trackPoints.end(), [](const auto& p) { return !p; });
     if (window < 1 || hasNull || n <= 2 * static_cast<std::size_t>(window) + 2) {
         *out = trackPoints;
         return out;

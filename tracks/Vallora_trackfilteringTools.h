@@ -14,10 +14,11 @@ public:
     // A new smoothed list, or the same list object when the filter does not run: more than
     // kMaxFilteredPoints points, or filtering switched off. The input is never changed. This form
     // takes the switch from the globe configuration (on when there is none, or off the main thread).
-    static std::shared_ptr<VL_LocationList> getSmoothedTrack(const std::shared_ptr<VL_LocationList>& trackPoints,
-                                                             int smoothWindow);
-    static std::shared_ptr<VL_LocationList> getSmoothedTrack(const std::shared_ptr<VL_LocationList>& trackPoints,
-                                                             int smoothWindow, bool filteringEnabled);
+    static std::shared_ptr<VL_LocationList>
+    getSmoothedTrack(const std::shared_ptr<VL_LocationList>& trackPoints, int smoothWindow);
+    static std::shared_ptr<VL_LocationList>
+    getSmoothedTrack(const std::shared_ptr<VL_LocationList>& trackPoints, int smoothWindow,
+                     bool filteringEnabled);
 
     // The globe configuration's switch as seen from the calling thread (see above).
     static bool filteringEnabled();
@@ -27,5 +28,6 @@ public:
     // and accuracies 0), then the last w + 1 points unchanged, so the track keeps both ends and
     // its length. Lists too short for one median window (n <= 2w + 2) and windows below 1 come back
     // whole. The points kept unchanged are the same records as the input's.
-    static std::shared_ptr<VL_LocationList> medianFilterSimpleSort(const VL_LocationList& trackPoints, int window);
+    static std::shared_ptr<VL_LocationList> medianFilterSimpleSort(const VL_LocationList& trackPoints,
+                                                                   int window);
 };

@@ -19,8 +19,8 @@ std::shared_ptr<VL_LocationList> track(std::size_t n) {
     auto list = std::make_shared<VL_LocationList>();
     for (std::size_t i = 0; i < n; ++i) {
         const float f = static_cast<float>(i);
-        list->push_back(std::make_shared<VL_Location>(45.f + f * 1e-4f, 6.f + f * 1e-4f, 1000.f + f, 10.f, 3.f, 4.f,
-                                                      kStart.addSeconds(f)));
+        list->push_back(std::make_shared<VL_Location>(45.f + f * 1e-4f, 6.f + f * 1e-4f, 1000.f + f, 10.f,
+                                                      3.f, 4.f, kStart.addSeconds(f)));
     }
     return list;
 }

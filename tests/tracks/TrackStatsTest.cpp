@@ -26,7 +26,8 @@ using plat::TimeSpan;
 const DateTime kStart(2024, 6, 1, 8, 0, 0, 0, DateTimeKind::Utc);
 
 // Points along the equator, `step` degrees of longitude and `dt` seconds apart.
-std::shared_ptr<VL_LocationList> line(const std::vector<float>& altitudes, float step = 1e-3f, double dt = 10) {
+std::shared_ptr<VL_LocationList> line(const std::vector<float>& altitudes, float step = 1e-3f,
+                                      double dt = 10) {
     auto list = std::make_shared<VL_LocationList>();
     for (std::size_t i = 0; i < altitudes.size(); ++i)
         list->push_back(std::make_shared<VL_Location>(0.f, static_cast<float>(i) * step, altitudes[i],
@@ -117,7 +118,8 @@ TEST_F(PrefsTest, DurationEstimates) {
     for (const auto& c : table) {
         SCOPED_TRACE(c.what);
         VL_UserTrackStatsComputer stats(c.points, false, true);
-        EXPECT_NEAR(stats.getDurationEstimationWithSlope(c.prefs).totalSeconds(), c.seconds, c.seconds * 1e-3 + 1e-9);
+        EXPECT_NEAR(stats.getDurationEstimationWithSlope(c.prefs).totalSeconds(), c.seconds,
+                    c.seconds * 1e-3 + 1e-9);
     }
     // A changed preference is seen from the next frame on.
     plat::Preferences::setFloat("UserWalkSpeed", 10.f);
@@ -245,7 +247,8 @@ TEST_F(LiveStatsTest, BufferMovesIntoTheHistory) {
 
     settle();
     EXPECT_EQ(live.pendingHistoryJobs(), 0);
-    const float whole = VL_UserTrackLiveStatsComputer::measure(live.trackPointHistory(), true, true).totalDistance;
+    const float whole =
+        VL_UserTrackLiveStatsComputer::measure(live.trackPointHistory(), true, true).totalDistance;
     EXPECT_NEAR(live.historyFigures().totalDistance, whole, 1e-3f);
     EXPECT_NEAR(whole, 400.f, 0.5f); // smoothing keeps both ends of a straight line
     // The buffer keeps its last figures until the next point (briefly counted twice).

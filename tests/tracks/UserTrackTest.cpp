@@ -171,7 +171,8 @@ TEST_F(UserTrackTest, ServerJsonReadEdgeCases) {
              ASSERT_TRUE(t.ActivityType);
              EXPECT_EQ(t.ActivityType->serverID, 10);
          }},
-        {"wrong types are skipped", R"({"name":5,"public":"yes","user_id":"42","user_id2":1,"track_uid":null})",
+        {"wrong types are skipped",
+         R"({"name":5,"public":"yes","user_id":"42","user_id2":1,"track_uid":null})",
          [](const VL_UserTrack& t) {
              EXPECT_EQ(t.TrackName, "");
              EXPECT_FALSE(t.IsPublic);
@@ -358,10 +359,18 @@ TEST_F(UserTrackTest, GpxWithoutPointsIsEmpty) {
 
 TEST(VL_UserTrackGuid, SafeIdentifiers) {
     const std::pair<std::string, bool> table[] = {
-        {"abc-DEF_123.x", true}, {std::string(128, 'a'), true}, {"", false},
-        {".", false},            {"..", false},                 {"../x", false},
-        {"a/b", false},          {"a\\b", false},               {std::string("a\0b", 3), false},
-        {"a b", false},          {std::string(129, 'a'), false}, {"\xC3\xA9", false},
+        {"abc-DEF_123.x", true},
+        {std::string(128, 'a'), true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {std::string("a\0b", 3), false},
+        {"a b", false},
+        {std::string(129, 'a'), false},
+        {"\xC3\xA9", false},
     };
     for (const auto& [guid, ok] : table)
         EXPECT_EQ(VL_UserTrack::isSafeGUID(guid), ok) << guid;
