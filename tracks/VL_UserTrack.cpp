@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/net/HostSettings.h"
+#include "platform/storage/Preferences.h"
 #include "platform/text/NumberText.h"
 #include "tracks/VLK_ExtensionMethods.h"
 #include "tracks/VL_ActivityType.h"
@@ -324,6 +325,10 @@ std::string VL_UserTrack::toGPX() const {
     std::ostringstream text;
     doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
     return text.str();
+}
+
+bool VL_UserTrack::isOwnedByLoggedUser() const {
+    return plat::Preferences::getString("id") == std::to_string(UserID);
 }
 
 void VL_UserTrack::fixAltitudesAsync(std::function<void()> onSuccess, std::function<void()> onError,

@@ -81,6 +81,10 @@ public:
     // The GPX 1.1 document; the empty text (and a warning) when there are no points.
     std::string toGPX() const;
 
+    // True when the logged user's stored id text (preference "id") is UserID in decimal; false
+    // when nobody is logged in.
+    bool isOwnedByLoggedUser() const;
+
     // Replaces point altitudes by the terrain server's elevations (POST "/terrainserver/elevations",
     // 10 s): every point, or with onlyAltitudeUnderTerrain only those below the terrain. The points
     // of the list as it is now are changed when the answer comes (main thread). A failed request, or

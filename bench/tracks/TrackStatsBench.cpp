@@ -30,9 +30,9 @@ std::shared_ptr<VL_LocationList> walk(std::size_t n) {
     list->reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         const float f = static_cast<float>(i);
-        list->push_back(std::make_shared<VL_Location>(45.f + f * 1e-5f + noise(rng), 6.f + f * 1e-5f + noise(rng),
-                                                      1000.f + 300.f * std::sin(f * 1e-3f),
-                                                      kStart.addSeconds(static_cast<double>(i))));
+        list->push_back(std::make_shared<VL_Location>(
+            45.f + f * 1e-5f + noise(rng), 6.f + f * 1e-5f + noise(rng), 1000.f + 300.f * std::sin(f * 1e-3f),
+            kStart.addSeconds(static_cast<double>(i))));
     }
     return list;
 }
@@ -63,9 +63,10 @@ void BM_BareHaversineLoop(benchmark::State& state) {
             const VL_Location& b = *(*pts)[i];
             const float dLat = (b.lat - a.lat) * VL_MesureUtils::kDeg2Rad;
             const float dLng = (b.lng - a.lng) * VL_MesureUtils::kDeg2Rad;
-            const float s = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(a.lat * VL_MesureUtils::kDeg2Rad) *
-                                                                          std::cos(b.lat * VL_MesureUtils::kDeg2Rad) *
-                                                                          std::sin(dLng / 2) * std::sin(dLng / 2);
+            const float s =
+                std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(a.lat * VL_MesureUtils::kDeg2Rad) *
+                                                              std::cos(b.lat * VL_MesureUtils::kDeg2Rad) *
+                                                              std::sin(dLng / 2) * std::sin(dLng / 2);
             total += 2 * VL_MesureUtils::kEarthRadius * std::atan2(std::sqrt(s), std::sqrt(1 - s));
         }
         benchmark::DoNotOptimize(total);

@@ -3,8 +3,10 @@
 #include "tracks/VL_UserTrack.h"
 
 #include "engine/geo/VL_Location.h"
+#include "platform/storage/Preferences.h"
 #include "tests/support/LocaleGuards.h"
 #include "tests/support/SceneHarness.h"
+#include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -355,6 +357,19 @@ TEST_F(UserTrackTest, GpxWithoutPointsIsEmpty) {
     t.TrackPoints = std::make_shared<VL_LocationList>();
     EXPECT_EQ(t.toGPX(), "");
     EXPECT_TRUE(log.contains("Cannot generate GPX: TrackPoints list is null or empty."));
+}
+
+TEST_F(UserTrackTest, OwnedByTheLoggedUser) {
+    vtest::TempDataFolder folder;
+    plat::Preferences::resetForTests();
+    VL_UserTrack t;
+    EXPECT_FALSE(t.isOwnedByLoggedUser()); // nobody logged in, UserID 0
+    t.UserID = 42;
+    plat::Preferences::setString("id", "42");
+    EXPECT_TRUE(t.isOwnedByLoggedUser());
+    plat::Preferences::setString("id", "420");
+    EXPECT_FALSE(t.isOwnedByLoggedUser());
+    plat::Preferences::resetForTests();
 }
 
 TEST(VL_UserTrackGuid, SafeIdentifiers) {
