@@ -1,12 +1,14 @@
 // The fast move on the "Map" scene as the program builds it, against the loopback tile server: the
 // terrain of the new place loads with imagery held back, the terrain callback runs once when the
 // map-loading monitor reports the end of loading, and then every visible tile asks for its imagery.
+// The scene's sky camera is the one the background modes switch.
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/geo/VL_Location.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/TileSubDiv.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/app/MapSceneRun.h"
@@ -93,6 +95,27 @@ TEST(FastMove, ImageryWaitsForTheTerrainOfTheNewPlace) {
     run.pumpUntilLoaded(10s);
     EXPECT_EQ(terrainLoaded, 1);
     EXPECT_EQ(imageryLoaded, 0);
+}
+
+TEST(MapSceneBackground, TheScenesSkyCameraIsTheOneTheBackgroundModesSwitch) {
+    vtest::TempDataFolder folder;
+    vtest::LoopbackTileServer server;
+    vtest::SceneHarness h;
+    vtest::MapSceneRun run(h, server.baseUrl());
+    plat::SceneObject* sky = run.camera->SkyboxCamera.get();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->name(), "SkyboxCamera");
+    EXPECT_TRUE(sky->activeSelf());
+    plat::Camera* globe = run.camera->GetCamera();
+    ASSERT_NE(globe, nullptr);
+    EXPECT_EQ(globe->clearFlags(), plat::CameraClearFlags::DepthOnly);
+    run.camera->switch2SolidColorMode();
+    EXPECT_FALSE(sky->activeSelf());
+    EXPECT_EQ(globe->clearFlags(), plat::CameraClearFlags::SolidColor);
+    run.frame();
+    run.camera->switch2SkyBoxMode();
+    EXPECT_TRUE(sky->activeSelf());
+    EXPECT_EQ(globe->clearFlags(), plat::CameraClearFlags::DepthOnly);
 }
 
 } // namespace
