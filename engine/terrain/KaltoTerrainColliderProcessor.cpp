@@ -57,8 +57,8 @@ void KaltoTerrainColliderProcessor::awake() {
         }
         world().destroyImmediate(probe);
     }
-    if (!colliderVertices || colliderVertices->size() != static_cast<std::size_t>((colliderRes + 1) *
-                                                                                  (colliderRes + 1)))
+    if (!colliderVertices ||
+        colliderVertices->size() != static_cast<std::size_t>((colliderRes + 1) * (colliderRes + 1)))
         plat::logErrorF("KaltoTerrainColliderProcessor: the chunk template \"{}\" has no collider grid of "
                         "{}x{} vertices; no collider will be built",
                         chunkTemplate, colliderRes + 1, colliderRes + 1);

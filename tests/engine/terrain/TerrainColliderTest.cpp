@@ -68,7 +68,8 @@ struct ColliderScene {
         return t;
     }
     bool add(const Tile& t, std::vector<plat::Vector3> vertices = tileGrid()) {
-        return processor->addColliderJob(KaltoColliderJob{t.obj, t.info, std::move(vertices), t.info->tileCoord});
+        return processor->addColliderJob(
+            KaltoColliderJob{t.obj, t.info, std::move(vertices), t.info->tileCoord});
     }
 };
 
