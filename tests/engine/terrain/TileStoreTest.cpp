@@ -150,27 +150,26 @@ TEST(SqliteServiceTest, ASecondServiceRemovesItselfAndTheFirstStaysRegistered) {
     vtest::TempDataFolder folder;
     vtest::SceneHarness h;
     SqliteService* first = nullptr;
-    SqliteService* second = nullptr;
+    SqliteService* second = nullptr; // gone with its object
     {
         plat::World::AwakeBatch batch(h.world());
         first = plat::SceneObject::create("Store")->addComponent<SqliteService>();
         first->dbName = "scene.db";
     }
-    plat::SceneObject* secondObj = nullptr;
+    plat::Handle<plat::SceneObject> secondHandle;
     {
         plat::World::AwakeBatch batch(h.world());
-        secondObj = plat::SceneObject::create("Store 2");
+        plat::SceneObject* secondObj = plat::SceneObject::create("Store 2");
+        secondHandle = secondObj;
         second = secondObj->addComponent<SqliteService>();
         second->dbName = "other.db";
     }
-    plat::Handle<plat::SceneObject> secondHandle(secondObj);
     h.step();
     EXPECT_FALSE(secondHandle) << "the second store's object is gone";
     EXPECT_EQ(SqliteService::Instance(), first);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "other.db"));
     ASSERT_TRUE(first->saveTileEntry(GoogleTile(4, 4, 4), "a"));
     EXPECT_FALSE(first->getTileElevation(GoogleTile(4, 4, 4)));
-    (void)second;
 }
 
 } // namespace
