@@ -103,18 +103,22 @@ plat::Status DataService::createTables() {
     static const char* const kStatements[] = {
         "CREATE TABLE IF NOT EXISTS KaltoDbTile (tile_column INTEGER, tile_row INTEGER, zoom_level INTEGER, "
         "tileset_id TEXT)",
-        "CREATE UNIQUE INDEX IF NOT EXISTS KaltoDbTile_key ON KaltoDbTile (zoom_level, tile_column, tile_row)",
-        "CREATE TABLE IF NOT EXISTS KaltoDbImageTile (tile_column INTEGER, tile_row INTEGER, zoom_level INTEGER, "
+        "CREATE UNIQUE INDEX IF NOT EXISTS KaltoDbTile_key ON KaltoDbTile (zoom_level, tile_column, "
+        "tile_row)",
+        "CREATE TABLE IF NOT EXISTS KaltoDbImageTile (tile_column INTEGER, tile_row INTEGER, zoom_level "
+        "INTEGER, "
         "tile_image BLOB)",
-        "CREATE UNIQUE INDEX IF NOT EXISTS KaltoDbImageTile_key ON KaltoDbImageTile (zoom_level, tile_column, "
+        "CREATE UNIQUE INDEX IF NOT EXISTS KaltoDbImageTile_key ON KaltoDbImageTile (zoom_level, "
+        "tile_column, "
         "tile_row)",
         "CREATE TABLE IF NOT EXISTS tiles (zoom_level INTEGER, tile_column INTEGER, tile_row INTEGER, "
         "tile_data BLOB)",
     };
     for (const char* sql : kStatements)
         if (plat::Status s = exec(sql); !s) return s;
-    if (plat::Status s = exec("CREATE UNIQUE INDEX IF NOT EXISTS tile_index ON tiles (zoom_level, tile_column, "
-                              "tile_row)");
+    if (plat::Status s =
+            exec("CREATE UNIQUE INDEX IF NOT EXISTS tile_index ON tiles (zoom_level, tile_column, "
+                 "tile_row)");
         !s)
         plat::logWarning(s.error().message);
     return {};
@@ -152,15 +156,15 @@ plat::Status DataService::saveTileEntry(const GoogleTile& tile, std::string_view
 }
 
 plat::Status DataService::saveImageTile(const GoogleTile& tile, std::span<const std::uint8_t> bytes) {
-    return prepareAndRun(_connection.get(), path_,
-                         "INSERT OR REPLACE INTO KaltoDbImageTile (tile_column, tile_row, zoom_level, tile_image) "
-                         "VALUES (?1, ?2, ?3, ?4)",
-                         tile, [bytes](sqlite3_stmt* st) {
-                             // An empty picture is stored as an empty blob, not as null.
-                             return bytes.empty() ? sqlite3_bind_zeroblob(st, 4, 0)
-                                                  : sqlite3_bind_blob64(st, 4, bytes.data(), bytes.size(),
-                                                                        SQLITE_TRANSIENT);
-                         });
+    return prepareAndRun(
+        _connection.get(), path_,
+        "INSERT OR REPLACE INTO KaltoDbImageTile (tile_column, tile_row, zoom_level, tile_image) "
+        "VALUES (?1, ?2, ?3, ?4)",
+        tile, [bytes](sqlite3_stmt* st) {
+            // An empty picture is stored as an empty blob, not as null.
+            return bytes.empty() ? sqlite3_bind_zeroblob(st, 4, 0)
+                                 : sqlite3_bind_blob64(st, 4, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+        });
 }
 
 plat::Result<std::vector<std::uint8_t>> DataService::getTileElevationData(const GoogleTile& tile) {

@@ -34,9 +34,9 @@ std::string tilesetOf(const std::filesystem::path& db, int x, int y, int z) {
     sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> c(raw, &sqlite3_close);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "SELECT tileset_id FROM KaltoDbTile WHERE tile_column=?1 AND tile_row=?2 AND zoom_level=?3",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        raw, "SELECT tileset_id FROM KaltoDbTile WHERE tile_column=?1 AND tile_row=?2 AND zoom_level=?3", -1,
+        &st, nullptr);
     sqlite3_bind_int(st, 1, x);
     sqlite3_bind_int(st, 2, y);
     sqlite3_bind_int(st, 3, z);
