@@ -17,10 +17,11 @@
 
 std::string DownloadBingElevationData::elevationUrl(const TileBounds& b) {
     const plat::HostSettings& s = plat::HostSettings::shared();
-    return s.baseUrl(plat::HostRole::AerialRest) + "/REST/v1/Elevation/Bounds?bounds=" + plat::doubleText(b.southLat) +
-           "," + plat::doubleText(b.westLong) + "," + plat::doubleText(b.northLat) + "," +
-           plat::doubleText(b.eastLong) + "&rows=32&cols=32&heights=sealevel&key=" +
-           s.value(plat::SettingKey::AerialImageryKey);
+    return s.baseUrl(plat::HostRole::AerialRest) +
+           "/REST/v1/Elevation/Bounds?bounds=" + plat::doubleText(b.southLat) + "," +
+           plat::doubleText(b.westLong) + "," + plat::doubleText(b.northLat) + "," +
+           plat::doubleText(b.eastLong) +
+           "&rows=32&cols=32&heights=sealevel&key=" + s.value(plat::SettingKey::AerialImageryKey);
 }
 
 plat::Result<std::vector<double>> DownloadBingElevationData::parseElevations(std::string_view json) {
@@ -59,8 +60,8 @@ std::string DownloadBingElevationData::xyzText(const TileBounds& b, const std::v
         for (int j = 0; j < kGrid; ++j) {
             const auto k = static_cast<std::size_t>(j + kGrid * i);
             if (k >= elevations.size()) return text;
-            text += plat::doubleText(b.southLat + i * dLat) + "," + plat::doubleText(b.westLong + j * dLon) + "," +
-                    plat::doubleText(elevations[k]) + "\n";
+            text += plat::doubleText(b.southLat + i * dLat) + "," + plat::doubleText(b.westLong + j * dLon) +
+                    "," + plat::doubleText(elevations[k]) + "\n";
         }
     return text;
 }
@@ -83,27 +84,28 @@ void DownloadBingElevationData::start() {
 void DownloadBingElevationData::download(const GoogleTile& t) {
     const TileBounds b = TileUtils::getGoogleTileBounds(t);
     plat::Handle<DownloadBingElevationData> self(this);
-    VL_HttpRequestFactory::sendGetRequest(elevationUrl(b), [self, t, b](const VL_HTTPRequestUtils::VL_HTTPResponse& r) {
-        if (!self) return;
-        ++self->finished;
-        if (!r.IsSuccess()) {
-            plat::logErrorF("DownloadBingElevationData: no elevation grid for tile {} (status {})", t.ToString(),
-                            r.StatusCode());
-            return;
-        }
-        plat::Result<std::vector<double>> values = parseElevations(r.DataAsText());
-        if (!values) {
-            plat::logError(values.error().message + " (tile " + t.ToString() + ")");
-            return;
-        }
-        const std::filesystem::path file = outputFile(t);
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        if (plat::Status w = plat::writeFileAtomic(file, xyzText(b, *values)); !w) {
-            plat::logError(w.error().message);
-            return;
-        }
-        plat::logInfo(file.string());
-        plat::logInfo("done");
-    });
+    VL_HttpRequestFactory::sendGetRequest(
+        elevationUrl(b), [self, t, b](const VL_HTTPRequestUtils::VL_HTTPResponse& r) {
+            if (!self) return;
+            ++self->finished;
+            if (!r.IsSuccess()) {
+                plat::logErrorF("DownloadBingElevationData: no elevation grid for tile {} (status {})",
+                                t.ToString(), r.StatusCode());
+                return;
+            }
+            plat::Result<std::vector<double>> values = parseElevations(r.DataAsText());
+            if (!values) {
+                plat::logError(values.error().message + " (tile " + t.ToString() + ")");
+                return;
+            }
+            const std::filesystem::path file = outputFile(t);
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
+            if (plat::Status w = plat::writeFileAtomic(file, xyzText(b, *values)); !w) {
+                plat::logError(w.error().message);
+                return;
+            }
+            plat::logInfo(file.string());
+            plat::logInfo("done");
+        });
 }

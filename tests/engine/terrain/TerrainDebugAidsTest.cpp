@@ -67,9 +67,10 @@ TEST(ElevationDownload, ParsesExactlyTheGridOrFails) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->size(), 1024u);
     EXPECT_EQ((*ok)[1023], 2023.0);
-    for (const std::string& bad : {elevationAnswer(1023), elevationAnswer(1025), std::string("{"),
-                                  std::string(R"({"resourceSets":[]})"), std::string("[1,2]"),
-                                  std::string(R"({"resourceSets":[{"resources":[{"elevations":["x"]}]}]})")}) {
+    for (const std::string& bad :
+         {elevationAnswer(1023), elevationAnswer(1025), std::string("{"),
+          std::string(R"({"resourceSets":[]})"), std::string("[1,2]"),
+          std::string(R"({"resourceSets":[{"resources":[{"elevations":["x"]}]}]})")}) {
         EXPECT_FALSE(DownloadBingElevationData::parseElevations(bad)) << bad.substr(0, 60);
     }
 }
@@ -126,7 +127,8 @@ TEST(ElevationDownload, WritesOneLinePerSampleUnderTheDataFolder) {
     EXPECT_EQ(lines[0], plat::doubleText(b.southLat) + "," + plat::doubleText(b.westLong) + ",1000");
     // Sample 33 is row 1, column 1.
     const double dLat = (b.northLat - b.southLat) / 31, dLon = (b.eastLong - b.westLong) / 31;
-    EXPECT_EQ(lines[33], plat::doubleText(b.southLat + dLat) + "," + plat::doubleText(b.westLong + dLon) + ",1033");
+    EXPECT_EQ(lines[33],
+              plat::doubleText(b.southLat + dLat) + "," + plat::doubleText(b.westLong + dLon) + ",1033");
     EXPECT_TRUE(log.contains(file.string()));
     EXPECT_TRUE(log.contains("done"));
     for (const std::string& l : log.lines())
