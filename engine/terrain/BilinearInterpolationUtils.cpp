@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
-float BilinearInterpolationUtils::interpolateHeight(std::span<const float> heightmap, float tileSize, float posX,
-                                                    float posY) {
+float BilinearInterpolationUtils::interpolateHeight(std::span<const float> heightmap, float tileSize,
+                                                    float posX, float posY) {
     const int n = static_cast<int>(std::sqrt(static_cast<double>(heightmap.size())));
     if (n < 2) return heightmap.empty() ? 0.f : heightmap[0];
     const float cell = tileSize / static_cast<float>(n - 1);

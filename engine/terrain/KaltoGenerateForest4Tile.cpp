@@ -25,7 +25,8 @@ void KaltoGenerateForest4Tile::GenerateTrees(std::span<const float> heightmap, f
     const std::vector<plat::Color> block = splat ? splat->sampleSplat4Tile(tile) : std::vector<plat::Color>{};
     const int bp = static_cast<int>(std::sqrt(static_cast<double>(block.size())));
     // A density of millions would only build a mesh no one can draw.
-    const int m = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(std::max(treeNumber, 0)))), 0, 1000);
+    const int m =
+        std::clamp(static_cast<int>(std::sqrt(static_cast<double>(std::max(treeNumber, 0)))), 0, 1000);
     const float L = transform().localScale().x;
     std::uniform_int_distribution<int> jitter(0, 14);
     if (bp > 0 && m > 0 && tileSize > 0) {
@@ -40,9 +41,10 @@ void KaltoGenerateForest4Tile::GenerateTrees(std::span<const float> heightmap, f
                 const int col = std::min(static_cast<int>(posX / cell), bp - 1);
                 const int row = std::max(bp - 1 - static_cast<int>(posY / cell), 0);
                 if (block[static_cast<std::size_t>(row * bp + col)].g <= 0.6f) continue;
-                treePosArray.emplace_back(posX - L / 2.f,
-                                          BilinearInterpolationUtils::interpolateHeight(heightmap, tileSize, posX, posY),
-                                          L / 2.f - posY);
+                treePosArray.emplace_back(
+                    posX - L / 2.f,
+                    BilinearInterpolationUtils::interpolateHeight(heightmap, tileSize, posX, posY),
+                    L / 2.f - posY);
             }
     } else if (!splat) {
         plat::logWarning("KaltoGenerateForest4Tile: no forest mask in the scene; the tile gets no tree");
@@ -58,7 +60,8 @@ void KaltoGenerateForest4Tile::GenerateTrees(std::span<const float> heightmap, f
     }
     if (auto* renderer = forest->getComponent<plat::MeshRenderer>()) {
         renderer->setMesh(mesh);
-        if (const KaltoTreeMaterial* trees = KaltoTreeMaterial::Instance()) renderer->setSharedMaterial(trees->treeMaterial);
+        if (const KaltoTreeMaterial* trees = KaltoTreeMaterial::Instance())
+            renderer->setSharedMaterial(trees->treeMaterial);
     }
 }
 
@@ -83,8 +86,8 @@ std::shared_ptr<plat::Mesh> KaltoGenerateForest4Tile::BuildMesh() {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
         const float v = pick(random_);
-        const plat::Vector2 picture = v <= 0.25f ? plat::Vector2(0, 0)
-                                      : v <= 0.5f ? plat::Vector2(0.5f, 0)
+        const plat::Vector2 picture = v <= 0.25f   ? plat::Vector2(0, 0)
+                                      : v <= 0.5f  ? plat::Vector2(0.5f, 0)
                                       : v <= 0.75f ? plat::Vector2(0, 0.5f)
                                                    : plat::Vector2(0.5f, 0.5f);
         const plat::Vector3 anchor = p + plat::Vector3(0, 10, 0);

@@ -24,7 +24,7 @@ public:
     static constexpr const char* kDensityKey = "ForestDensity";
     static constexpr const char* kForestObject = "MF_forest";
 
-    int treeNumber = 5000;                 // trees per tile before masking
+    int treeNumber = 5000;                   // trees per tile before masking
     std::vector<plat::Vector3> treePosArray; // in the tile object's local frame
     std::uint32_t seed = 5489;               // the jitter and pictures are drawn from it
 

@@ -39,9 +39,9 @@ std::vector<plat::Color> KaltoSampleTerrainSplatMap::sampleSplat4Tile(const Goog
         const int imageRow = splatmap->height - 1 - static_cast<int>(y0 + r);
         for (std::int64_t c = 0; c < b; ++c) {
             const std::uint32_t p = splatmap->rgbaAt(static_cast<int>(x0 + c), imageRow);
-            out[static_cast<std::size_t>(r * b + c)] =
-                plat::Color{static_cast<float>((p >> 24) & 0xff) / 255.f, static_cast<float>((p >> 16) & 0xff) / 255.f,
-                            static_cast<float>((p >> 8) & 0xff) / 255.f, static_cast<float>(p & 0xff) / 255.f};
+            out[static_cast<std::size_t>(r * b + c)] = plat::Color{
+                static_cast<float>((p >> 24) & 0xff) / 255.f, static_cast<float>((p >> 16) & 0xff) / 255.f,
+                static_cast<float>((p >> 8) & 0xff) / 255.f, static_cast<float>(p & 0xff) / 255.f};
         }
     }
     return out;
