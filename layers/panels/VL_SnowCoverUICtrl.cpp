@@ -19,8 +19,8 @@ namespace {
 const std::vector<KaltoGeoBounds>& snowRegions() {
     static const std::vector<KaltoGeoBounds> regions = [] {
         auto box = [](float n, float w, float s, float e) {
-            return KaltoGeoBounds(std::make_shared<VL_Location>(n, w, 0.f), std::make_shared<VL_Location>(s, e, 0.f),
-                                  0.f, 50000.f);
+            return KaltoGeoBounds(std::make_shared<VL_Location>(n, w, 0.f),
+                                  std::make_shared<VL_Location>(s, e, 0.f), 0.f, 50000.f);
         };
         return std::vector<KaltoGeoBounds>{
             box(48.233814f, 5.298942f, 42.984398f, 16.424397f),    // Alps

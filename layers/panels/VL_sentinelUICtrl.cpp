@@ -43,7 +43,8 @@ plat::DateTime VL_sentinelUICtrl::addMonths(const plat::DateTime& date, std::int
     if (total < 12) return plat::DateTime::minValue().specifyKind(date.kind());
     if (y > 9999) return plat::DateTime::maxValue().specifyKind(date.kind());
     const int d = std::min(date.day(), daysInMonth(y, m));
-    std::optional<plat::DateTime> day = plat::DateTime::make(static_cast<int>(y), m, d, 0, 0, 0, 0, date.kind());
+    std::optional<plat::DateTime> day =
+        plat::DateTime::make(static_cast<int>(y), m, d, 0, 0, 0, 0, date.kind());
     return day ? day->add(date.timeOfDay()) : date;
 }
 
@@ -104,8 +105,8 @@ void VL_sentinelUICtrl::applyChanges() {
     const auto y = inputValue(year.get()), m = inputValue(month.get()), dd = inputValue(day.get());
     std::optional<plat::DateTime> date;
     if (y >= 1 && y <= 9999 && m >= 1 && m <= 12 && dd >= 1 && dd <= 31)
-        date = plat::DateTime::make(static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd), 0, 0, 0, 0,
-                                    plat::DateTimeKind::Local);
+        date = plat::DateTime::make(static_cast<int>(y), static_cast<int>(m), static_cast<int>(dd), 0, 0, 0,
+                                    0, plat::DateTimeKind::Local);
     if (!date) {
         plat::logWarningF("VL_sentinelUICtrl: {}-{}-{} is no date; nothing changed", y, m, dd);
         return;

@@ -27,8 +27,9 @@ TEST(TerrainAnalysisMenu, TogglesSwitchTheShadingAndTheHighlightsFollow) {
     auto state = [&] {
         h.step();
         std::string s;
-        for (auto* o : {menu->avalancheBackground.get(), menu->flatBackground.get(), menu->orientationBackground.get(),
-                        btn->avalanche_Highlight.get(), btn->flatHighlight.get(), btn->orient_Highlight.get()})
+        for (auto* o :
+             {menu->avalancheBackground.get(), menu->flatBackground.get(), menu->orientationBackground.get(),
+              btn->avalanche_Highlight.get(), btn->flatHighlight.get(), btn->orient_Highlight.get()})
             s += o->activeSelf() ? '1' : '0';
         return s;
     };
