@@ -70,7 +70,8 @@ void testanglecomputation::update() {
 }
 
 void DebugAddColliderFromGame::start() {
-    if (const auto* r = getComponent<plat::MeshRenderer>(); r && r->mesh()) vertexCount = r->mesh()->vertexCount();
+    if (const auto* r = getComponent<plat::MeshRenderer>(); r && r->mesh())
+        vertexCount = r->mesh()->vertexCount();
     if (targetHaveCollider && !getComponent<plat::MeshCollider>()) addComponent<plat::MeshCollider>();
 }
 

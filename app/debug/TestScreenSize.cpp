@@ -12,8 +12,9 @@
 
 #include <random>
 
-float TestScreenSize::DistanceAndDiameterToPixelSize(float distance, float diameter, const plat::Renderer* renderer,
-                                                     float verticalFovDegrees, int screenHeight) {
+float TestScreenSize::DistanceAndDiameterToPixelSize(float distance, float diameter,
+                                                     const plat::Renderer* renderer, float verticalFovDegrees,
+                                                     int screenHeight) {
     if (!renderer || !renderer->isVisible()) return 0;
     // At the object's own place, or with no view, there is no size to give.
     if (!(distance > 0) || !(verticalFovDegrees > 0)) return 0;
@@ -27,9 +28,9 @@ void TestScreenSize::update() {
     const plat::Camera* cam = plat::Camera::main(world());
     plat::logInfo("----------");
     plat::logInfo(plat::floatText(d));
-    plat::logInfo(plat::floatText(DistanceAndDiameterToPixelSize(d, 1.f, target->getComponent<plat::Renderer>(),
-                                                                 cam ? cam->fieldOfView() : 0.f,
-                                                                 world().screen().height)));
+    plat::logInfo(plat::floatText(
+        DistanceAndDiameterToPixelSize(d, 1.f, target->getComponent<plat::Renderer>(),
+                                       cam ? cam->fieldOfView() : 0.f, world().screen().height)));
 }
 
 void SphereRayCastTest::update() {

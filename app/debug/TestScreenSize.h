@@ -23,8 +23,9 @@ public:
 
     // diameter * 57.29578 * screen height / (main camera's vertical field of view * distance); 0 when
     // the renderer is not visible, or the distance or field of view is not positive.
-    static float DistanceAndDiameterToPixelSize(float distance, float diameter, const plat::Renderer* renderer,
-                                                float verticalFovDegrees, int screenHeight);
+    static float DistanceAndDiameterToPixelSize(float distance, float diameter,
+                                                const plat::Renderer* renderer, float verticalFovDegrees,
+                                                int screenHeight);
 
 protected:
     void update() override;

@@ -43,13 +43,14 @@ plat::Routine VL_MapLoadingTimeBenchmark::measure() {
     for (;;) {
         const double now = world().realtimeSinceStartup();
         const RequestProcessor* p = requestProcessor.get();
-        if ((p && p->runningImageRequest > 0) || RequestStack::getStackedImageryRequestNb() > 0) lastSeen = now;
+        if ((p && p->runningImageRequest > 0) || RequestStack::getStackedImageryRequestNb() > 0)
+            lastSeen = now;
         if (now - lastSeen > 0.5) break;
         co_await plat::nextFrame();
     }
     co_await plat::nextFrame();
     lastSeconds = world().realtimeSinceStartup() - start;
-    plat::logInfo("Map Loaded in : " + plat::floatText(static_cast<float>(lastSeconds)) + "s with : " +
-                  std::to_string(loadedTiles) + " tiles");
+    plat::logInfo("Map Loaded in : " + plat::floatText(static_cast<float>(lastSeconds)) +
+                  "s with : " + std::to_string(loadedTiles) + " tiles");
     measuring = false;
 }

@@ -156,8 +156,8 @@ TEST(MapLoadingBenchmark, ReportsAfterASecondAndHalfASecondWithoutImagery) {
     EXPECT_NEAR(cs.earth->getLng(), 6.214209f, 1e-3f);
     EXPECT_EQ(bench->loadedTiles, 0);
     // Imagery waits from 1.2 s to 2 s after the jump.
-    std::shared_ptr<KaltoDataRequest> waiting =
-        KaltoImageryRequest::create(std::make_shared<GoogleTile>(1, 1, 1), nullptr, "http://127.0.0.1:9/t.png");
+    std::shared_ptr<KaltoDataRequest> waiting = KaltoImageryRequest::create(
+        std::make_shared<GoogleTile>(1, 1, 1), nullptr, "http://127.0.0.1:9/t.png");
     for (int frame = 0; frame < 300 && bench->measuring; ++frame) {
         const double t = frame / 60.0;
         if (t >= 1.2 && t < 2.0 && RequestStack::imageryRequestQueue.empty())
@@ -252,7 +252,8 @@ TEST(AngleComputation, PublishesTheCameraSideAngle) {
 TEST(ColliderStress, ShakesTheMeshAndHandsItToTheCollider) {
     vtest::SceneHarness h;
     auto mesh = vtest::makeQuad(4, 4);
-    auto* r = vtest::addMeshObject("Stress", mesh, std::make_shared<plat::Material>("Unlit/Color"), {0, 0, 0});
+    auto* r =
+        vtest::addMeshObject("Stress", mesh, std::make_shared<plat::Material>("Unlit/Color"), {0, 0, 0});
     auto* stress = r->sceneObject().addComponent<DebugAddColliderFromGame>();
     h.step();
     EXPECT_EQ(stress->vertexCount, mesh->vertexCount());
