@@ -28,7 +28,8 @@ void BM_MapLoadingBenchmarkView(benchmark::State& state) {
         vtest::TempDataFolder folder;
         vtest::SceneHarness h;
         vtest::MapSceneRun run(h, server.baseUrl(), 1280, 720);
-        auto* bench = plat::SceneObject::create("MapLoadingBenchmark")->addComponent<VL_MapLoadingTimeBenchmark>();
+        auto* bench =
+            plat::SceneObject::create("MapLoadingBenchmark")->addComponent<VL_MapLoadingTimeBenchmark>();
         run.frame();
         bench->startMeasure();
         int frames = 0;

@@ -19,7 +19,8 @@ std::vector<plat::Vector3> grid() {
     for (int j = 0; j < w; ++j)
         for (int i = 0; i < w; ++i) {
             const float x = static_cast<float>(j) / 64.f - 0.5f, z = static_cast<float>(i) / 64.f - 0.5f;
-            v[static_cast<std::size_t>(i + j * w)] = plat::Vector3(x, 40.f * std::sin(6.f * x) * std::cos(5.f * z), z);
+            v[static_cast<std::size_t>(i + j * w)] =
+                plat::Vector3(x, 40.f * std::sin(6.f * x) * std::cos(5.f * z), z);
         }
     return v;
 }
@@ -33,7 +34,8 @@ void BM_ColliderFrame(benchmark::State& state) {
         plat::SceneObject* c = plat::SceneObject::create("Config");
         c->setActive(false);
         c->addComponent<KaltoGeneralConfiguration>()->terrainMode = true;
-        auto* processor = plat::SceneObject::create("Colliders")->addComponent<KaltoTerrainColliderProcessor>();
+        auto* processor =
+            plat::SceneObject::create("Colliders")->addComponent<KaltoTerrainColliderProcessor>();
         const std::vector<plat::Vector3> vertices = grid();
         plat::SceneObject* tile = nullptr;
         KaltoTileInfo* info = nullptr;
@@ -43,7 +45,8 @@ void BM_ColliderFrame(benchmark::State& state) {
             tile->transform().setLocalScale(plat::Vector3(600, 1, 600));
             info = tile->addComponent<KaltoTileInfo>();
             info->tileCoord = std::make_shared<GoogleTile>(1, 1, 15);
-            if (building) (void)processor->addColliderJob(KaltoColliderJob{tile, info, vertices, info->tileCoord});
+            if (building)
+                (void)processor->addColliderJob(KaltoColliderJob{tile, info, vertices, info->tileCoord});
         };
         newTile();
         world.step(1.f / 60.f); // the job is taken
