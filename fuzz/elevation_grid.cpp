@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto values = DownloadBingElevationData::parseElevations({reinterpret_cast<const char*>(data), size});
+    const auto values =
+        DownloadBingElevationData::parseElevations({reinterpret_cast<const char*>(data), size});
     if (!values) return 0;
     FUZZ_CHECK(values->size() == 1024);
     const TileBounds b{45.0, 6.0, 45.5, 6.5};

@@ -6,6 +6,7 @@
 #include "app/debug/TestSampleTexture.h"
 #include "app/debug/TestScreenSize.h"
 #include "app/debug/VL_MapLoadingTimeBenchmark.h"
+#include "app/debug/WireFrame.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/requests/KaltoDataRequest.h"
 #include "engine/requests/RequestProcessor.h"
@@ -293,6 +294,28 @@ TEST(SampleTexture, ShowsTheMaskBlockOfATileWithOpaqueAlpha) {
     ASSERT_TRUE(t->texture);
     EXPECT_EQ(t->texture->width(), 4);
     EXPECT_EQ(t->texture->getPixel(0, 0), (plat::Color{1, 0, 0, 1}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WireFrameView, SwitchesItsCameraBeforeEachDraw) {
+    vtest::SceneHarness h;
+    plat::Camera* cam = vtest::addCamera("Main Camera", {0, 0, 0});
+    plat::Camera* other = vtest::addCamera("Other", {0, 0, 0});
+    auto* wire = cam->sceneObject().addComponent<WireFrame>();
+    wire->enable = true;
+    h.step();
+    h.world().dispatchPreRender(*cam);
+    h.world().dispatchPreRender(*other);
+    EXPECT_TRUE(cam->wireframe());
+    EXPECT_EQ(cam->clearFlags(), plat::CameraClearFlags::SolidColor);
+    EXPECT_FALSE(other->wireframe());
+    wire->enable = false;
+    h.world().dispatchPreRender(*cam);
+    EXPECT_FALSE(cam->wireframe());
+    EXPECT_EQ(cam->clearFlags(), plat::CameraClearFlags::Skybox);
 }
 
 } // namespace
