@@ -40,7 +40,8 @@ void RestartUI::start() {
 }
 
 void RestartUI::restart() {
-    if (const plat::Scene* s = world().activeScene()) world().loadScene(s->name());
+    // In the next frame: the button that asks is part of the scene that goes.
+    if (const plat::Scene* s = world().activeScene()) (void)world().loadSceneAsync(std::string(s->name()));
 }
 
 void simpleDragObject::update() {

@@ -9,10 +9,14 @@
 
 void KaltoSampleTerrainSplatMap::awake() {
     if (KaltoSampleTerrainSplatMap* first = instance_.get(); first && first != this) {
-        world().destroy(&sceneObject());
+        duplicate_ = true; // removed at start: destroying an object inside its own awake is not safe
         return;
     }
     instance_ = this;
+}
+
+void KaltoSampleTerrainSplatMap::start() {
+    if (duplicate_) world().destroy(&sceneObject());
 }
 
 void KaltoSampleTerrainSplatMap::onDestroy() {

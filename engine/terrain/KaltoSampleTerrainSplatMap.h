@@ -26,8 +26,10 @@ public:
 
 protected:
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
 private:
+    bool duplicate_ = false;
     static inline plat::Handle<KaltoSampleTerrainSplatMap> instance_;
 };

@@ -5,10 +5,14 @@
 
 void KaltoTreeMaterial::awake() {
     if (KaltoTreeMaterial* first = instance_.get(); first && first != this) {
-        world().destroy(&sceneObject());
+        duplicate_ = true; // removed at start: destroying an object inside its own awake is not safe
         return;
     }
     instance_ = this;
+}
+
+void KaltoTreeMaterial::start() {
+    if (duplicate_) world().destroy(&sceneObject());
 }
 
 void KaltoTreeMaterial::onDestroy() {

@@ -7,11 +7,15 @@
 void SqliteService::awake() {
     if (SqliteService* first = instance_.get(); first && first != this) {
         plat::logWarning("SqliteService: a tile store already serves the scene; this one removes itself");
-        world().destroy(&sceneObject());
+        duplicate_ = true; // removed at start: destroying an object inside its own awake is not safe
         return;
     }
     instance_ = this;
     ds = std::make_unique<DataService>(dbName);
+}
+
+void SqliteService::start() {
+    if (duplicate_) world().destroy(&sceneObject());
 }
 
 void SqliteService::onDestroy() {

@@ -63,21 +63,23 @@ struct ForestScene {
 const std::vector<float> kFlat(4, 100.f); // 2 x 2 grid at 100 m
 
 TEST(Forest, DefaultDensityGivesAtMostSeventyBySeventyTrees) {
-    ForestScene s(mask(64, [](int, int) { return 255; }), 64, GoogleTile(0, 0, 0));
-    EXPECT_EQ(s.forest->treeNumber, 5000);
-    s.forest->GenerateTrees(kFlat, 10000.f, GoogleTile(0, 0, 0));
-    EXPECT_EQ(s.forest->treePosArray.size(), 70u * 70u);
-    const plat::Mesh* m = s.mesh();
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->vertexCount(), 4u * 4900u);
-    EXPECT_EQ(m->triangles().size(), 6u * 4900u);
-    EXPECT_EQ(m->validate(), "");
-    for (const plat::Vector3& p : s.forest->treePosArray) {
-        ASSERT_GE(p.x, -5000.f);
-        ASSERT_LT(p.x, 5000.f);
-        ASSERT_GT(p.z, -5000.f);
-        ASSERT_LE(p.z, 5000.f);
-        ASSERT_FLOAT_EQ(p.y, 100.f);
+    {
+        ForestScene s(mask(64, [](int, int) { return 255; }), 64, GoogleTile(0, 0, 0));
+        EXPECT_EQ(s.forest->treeNumber, 5000);
+        s.forest->GenerateTrees(kFlat, 10000.f, GoogleTile(0, 0, 0));
+        EXPECT_EQ(s.forest->treePosArray.size(), 70u * 70u);
+        const plat::Mesh* m = s.mesh();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->vertexCount(), 4u * 4900u);
+        EXPECT_EQ(m->triangles().size(), 6u * 4900u);
+        EXPECT_EQ(m->validate(), "");
+        for (const plat::Vector3& p : s.forest->treePosArray) {
+            ASSERT_GE(p.x, -5000.f);
+            ASSERT_LT(p.x, 5000.f);
+            ASSERT_GT(p.z, -5000.f);
+            ASSERT_LE(p.z, 5000.f);
+            ASSERT_FLOAT_EQ(p.y, 100.f);
+        }
     }
     // A small tile: the jitter pushes the last row and column out, and they are skipped.
     ForestScene small(mask(64, [](int, int) { return 255; }), 64, GoogleTile(0, 0, 0), 100.f);
