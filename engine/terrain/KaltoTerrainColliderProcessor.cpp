@@ -108,9 +108,11 @@ bool KaltoTerrainColliderProcessor::jobStillValid(const KaltoColliderJob& job) c
 }
 
 void KaltoTerrainColliderProcessor::ProcessColliderJob() {
-    if (!currentProcessingJob || !jobStillValid(*currentProcessingJob)) {
+    // Without a chunk shape (a broken template, logged at creation) jobs end unbuilt rather than pile up.
+    if (!currentProcessingJob || !jobStillValid(*currentProcessingJob) || !colliderVertices ||
+        !colliderTriangles) {
         processedColliderChunksInCurrentJob = totalChunksPerJobs;
-    } else if (maxColliderProcessedPerFrame > 0 && colliderVertices && colliderTriangles) {
+    } else if (maxColliderProcessedPerFrame > 0) {
         for (int built = 0;
              built < maxColliderProcessedPerFrame && processedColliderChunksInCurrentJob < totalChunksPerJobs;
              ++built) {
