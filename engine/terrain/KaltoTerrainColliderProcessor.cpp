@@ -58,10 +58,12 @@ void KaltoTerrainColliderProcessor::awake() {
         world().destroyImmediate(probe);
     }
     if (!colliderVertices ||
-        colliderVertices->size() != static_cast<std::size_t>((colliderRes + 1) * (colliderRes + 1)))
+        colliderVertices->size() != static_cast<std::size_t>((colliderRes + 1) * (colliderRes + 1))) {
         plat::logErrorF("KaltoTerrainColliderProcessor: the chunk template \"{}\" has no collider grid of "
                         "{}x{} vertices; no collider will be built",
                         chunkTemplate, colliderRes + 1, colliderRes + 1);
+        colliderVertices.reset(); // a chunk of another grid would be filled past its end
+    }
     KaltoElevationDisplay::setColliderJobSink([](KaltoColliderJob job) {
         if (KaltoTerrainColliderProcessor* p = Instance()) (void)p->addColliderJob(std::move(job));
     });

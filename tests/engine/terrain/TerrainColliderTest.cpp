@@ -9,6 +9,7 @@
 #include "engine/tiles/KaltoTileFactory.h"
 #include "engine/tiles/KaltoTileInfo.h"
 #include "platform/core/ObjectPool.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/engine/GlobeScene.h"
@@ -236,6 +237,40 @@ TEST(TerrainColliders, TilesOfTheFactoryGetChunksAndLoseThemInThePool) {
     h.step();
     EXPECT_EQ(chunksOn(&t->sceneObject()), 0);
     KaltoElevationDisplay::setElevationSource({});
+}
+
+} // namespace
+
+namespace {
+
+// A chunk template whose grid is not the processor's resolution: jobs end without a chunk (filling
+// such a grid would write past its end).
+TEST(TerrainColliders, AChunkTemplateOfAnotherGridBuildsNothing) {
+    plat::registerTemplate("WrongChunk", [](plat::SceneObject& root) {
+        root.addComponent<KaltoColliderChunk>();
+        (void)root.addComponent<plat::MeshCollider>()->setMesh(
+            KaltoTerrainColliderProcessor::chunkGrid(4), KaltoTerrainColliderProcessor::gridTriangles(4));
+    });
+    vtest::SceneHarness h;
+    plat::SceneObject* c = plat::SceneObject::create("Config");
+    c->setActive(false);
+    c->addComponent<KaltoGeneralConfiguration>()->terrainMode = true;
+    plat::SceneObject* holder = plat::SceneObject::create("Colliders");
+    KaltoTerrainColliderProcessor* p = nullptr;
+    {
+        plat::World::AwakeBatch batch(h.world());
+        p = holder->addComponent<KaltoTerrainColliderProcessor>();
+        p->chunkTemplate = "WrongChunk";
+    }
+    plat::SceneObject* tile = plat::SceneObject::create("Tile");
+    tile->transform().setLocalScale(plat::Vector3(kTileWidth, 1.f, kTileWidth));
+    auto* info = tile->addComponent<KaltoTileInfo>();
+    info->tileCoord = std::make_shared<GoogleTile>(1, 2, 15);
+    ASSERT_TRUE(p->addColliderJob(KaltoColliderJob{tile, info, tileGrid(), info->tileCoord}));
+    h.step(3);
+    EXPECT_EQ(chunksOn(tile), 0);
+    EXPECT_FALSE(p->currentProcessingJob.has_value());
+    EXPECT_TRUE(p->colliderStack.empty());
 }
 
 } // namespace
