@@ -8,11 +8,14 @@
 #include "app/debug/VL_MapLoadingTimeBenchmark.h"
 #include "app/debug/WireFrame.h"
 #include "engine/camera/KaltoEarthCamera.h"
+#include "engine/jobs/SorvinBackgroundJobsCallbackCaller.h"
+#include "engine/jobs/SorvinBackgroundJobsProcessor.h"
 #include "engine/requests/KaltoDataRequest.h"
 #include "engine/requests/RequestProcessor.h"
 #include "engine/requests/RequestStack.h"
 #include "engine/terrain/KaltoSampleTerrainSplatMap.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ThreadPool.h"
 #include "platform/input/Input.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/Shader.h"
@@ -316,6 +319,28 @@ TEST(WireFrameView, SwitchesItsCameraBeforeEachDraw) {
     h.world().dispatchPreRender(*cam);
     EXPECT_FALSE(cam->wireframe());
     EXPECT_EQ(cam->clearFlags(), plat::CameraClearFlags::Skybox);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextureReadSpeed, ReadsThePixelsAndHandsThemToAWorker) {
+    vtest::SceneHarness h;
+    plat::ThreadPool pool{1};
+    auto* jobs = plat::SceneObject::create("Jobs");
+    jobs->addComponent<SorvinBackgroundJobsProcessor>()->setThreadPool(&pool);
+    jobs->addComponent<SorvinBackgroundJobsCallbackCaller>();
+    vtest::LogCapture log;
+    plat::SceneObject::create("NoTexture")->addComponent<TestTextureReadSpeed>();
+    auto* reader = plat::SceneObject::create("Reader")->addComponent<TestTextureReadSpeed>();
+    reader->texture = std::make_shared<plat::Texture>(64, 32);
+    h.step();
+    pool.waitIdle();
+    h.step();
+    EXPECT_TRUE(log.contains("Assign a Texture in the inspector."));
+    EXPECT_TRUE(log.contains("Fini !"));
+    EXPECT_GE(reader->elapsedMs, 0.0);
 }
 
 } // namespace
