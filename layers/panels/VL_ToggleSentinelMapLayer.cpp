@@ -1,10 +1,7 @@
 #include "layers/panels/VL_ToggleSentinelMapLayer.h"
 
-#include "platform/core/Log.h"
+#include "layers/VL_ViewSeam.h"
 
 void VL_ToggleSentinelMapLayer::showSentinelMapLayer() {
-    if (switch2View)
-        switch2View(kSentinelView);
-    else
-        plat::logInfoF("VL_ToggleSentinelMapLayer: no view manager to open {}", kSentinelView);
+    VL_ViewSeam::switch2View(kSentinelView);
 }

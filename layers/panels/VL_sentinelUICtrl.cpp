@@ -3,6 +3,7 @@
 #include "app/VL_CustomSettingsInput.h"
 #include "engine/imagery/KaltoImageryProviderSwitcher.h"
 #include "engine/providers/Sentinel2ImageryProvider.h"
+#include "layers/VL_ViewSeam.h"
 #include "layers/panels/PanelDoubleTap.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -129,8 +130,5 @@ void VL_sentinelUICtrl::applyChanges() {
     mosaic->start_date = range.start.format("yyyy-MM-dd");
     mosaic->end_date = range.end.format("yyyy-MM-dd");
     chooser->switchProvider(index, true, true);
-    if (switch2View)
-        switch2View("");
-    else
-        plat::logInfo("VL_sentinelUICtrl: no view manager to close the panel");
+    VL_ViewSeam::switch2View(""); // closes the panel
 }

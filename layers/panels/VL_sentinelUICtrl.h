@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string_view>
 
 namespace plat {
 class SceneObject;
@@ -33,8 +32,6 @@ public:
 
     // The local date-time now (tests set a fixed one).
     std::function<plat::DateTime()> now = [] { return plat::DateTime::now(); };
-    // Shows a view by name (the view manager sets it; "" closes the panel). Unset: logged.
-    std::function<void(std::string_view)> switch2View;
 
     void setMonthly() { Monthly = true; }
     void setWeekly() { Monthly = false; }

@@ -3,6 +3,8 @@
 #include "app/VL_CustomSettingsInput.h"
 #include "engine/imagery/KaltoImageryProviderSwitcher.h"
 #include "engine/providers/Sentinel2ImageryProvider.h"
+#include "layers/VL_ViewSeam.h"
+#include "layers/panels/VL_ToggleSentinelMapLayer.h"
 #include "layers/panels/VL_sentinelUICtrl.h"
 #include "platform/core/SceneObject.h"
 #include "tests/support/SceneHarness.h"
@@ -28,6 +30,7 @@ struct Panel {
     VL_CustomSettingsInput *day = nullptr, *month = nullptr, *year = nullptr;
     std::vector<std::string> views;
 
+    ~Panel() { VL_ViewSeam::handler() = {}; }
     explicit Panel(plat::DateTime now) {
         view = plat::SceneObject::create("SentinelUI");
         view->setActive(false);
@@ -42,7 +45,7 @@ struct Panel {
         ctrl->month = month;
         ctrl->year = year;
         ctrl->now = [now] { return now; };
-        ctrl->switch2View = [this](std::string_view v) { views.emplace_back(v); };
+        VL_ViewSeam::handler() = [this](const std::string& v) { views.push_back(v); };
         ctrl->monthBtnBackground = plat::SceneObject::create("MonthBg", view);
         ctrl->weekBtnBackground = plat::SceneObject::create("WeekBg", view);
     }
@@ -158,6 +161,11 @@ TEST(SatelliteDatePanel, ApplyingSwitchesTheMapsDatedMosaicAtOnce) {
 
     p.view->setActive(false);
     EXPECT_TRUE(VL_RouteComputationCtrl::Instance()->enableDoubleTapDetection);
+
+    plat::SceneObject::create("SentinelButton")
+        ->addComponent<VL_ToggleSentinelMapLayer>()
+        ->showSentinelMapLayer();
+    EXPECT_EQ(VL_ViewSeam::currentView(), "SentinelUI");
 }
 
 TEST(SatelliteDatePanel, WithoutAMosaicLayerApplyingOnlyLogs) {
