@@ -5,6 +5,7 @@
 #include "app/debug/RestartUI.h"
 #include "app/debug/TestSampleTexture.h"
 #include "app/debug/TestScreenSize.h"
+#include "app/debug/VL_Dubai.h"
 #include "app/debug/VL_MapLoadingTimeBenchmark.h"
 #include "app/debug/WireFrame.h"
 #include "engine/camera/KaltoEarthCamera.h"
@@ -14,15 +15,19 @@
 #include "engine/requests/RequestProcessor.h"
 #include "engine/requests/RequestStack.h"
 #include "engine/terrain/KaltoSampleTerrainSplatMap.h"
+#include "layers/features/KaltoMarker.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/ThreadPool.h"
 #include "platform/input/Input.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Shader.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Button.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/engine/CameraScene.h"
+#include "tests/support/engine/GlobeScene.h"
 #include "tests/support/render/RenderScene.h"
 
 #include <gtest/gtest.h>
@@ -341,6 +346,32 @@ TEST(TextureReadSpeed, ReadsThePixelsAndHandsThemToAWorker) {
     EXPECT_TRUE(log.contains("Assign a Texture in the inspector."));
     EXPECT_TRUE(log.contains("Fini !"));
     EXPECT_GE(reader->elapsedMs, 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DubaiGate, PutsOneGateOnTheGlobeAsA3DMarkerAndLogsAnUnknownTemplate) {
+    vtest::SceneHarness h;
+    vtest::GlobeScene globe{h};
+    plat::registerTemplate("TestGate", [](plat::SceneObject& root) { root.addComponent<plat::Camera>(); });
+    auto* aid = plat::SceneObject::create("Dubai")->addComponent<VL_Dubai>();
+    aid->gate = "TestGate";
+    vtest::LogCapture log;
+    auto* missing = plat::SceneObject::create("NoGate")->addComponent<VL_Dubai>();
+    missing->gate = "NoSuchTemplate";
+    h.step();
+
+    ASSERT_TRUE(aid->marker);
+    EXPECT_FLOAT_EQ(aid->marker->location->lat, VL_Dubai::kLatitude);
+    EXPECT_FLOAT_EQ(aid->marker->location->lng, VL_Dubai::kLongitude);
+    EXPECT_FLOAT_EQ(aid->marker->location->altitude, 0.f);
+    plat::SceneObject* gate = h.world().findObject("TestGate");
+    ASSERT_TRUE(gate);
+    EXPECT_EQ(gate->parent(), &aid->marker->sceneObject()) << "the gate becomes the marker's child";
+    EXPECT_FALSE(missing->marker);
+    EXPECT_TRUE(log.contains("no template named \"NoSuchTemplate\""));
 }
 
 } // namespace
