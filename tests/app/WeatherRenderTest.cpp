@@ -54,7 +54,9 @@ bool frames(vtest::SceneHarness& h, Done done, std::chrono::seconds timeout) {
     while (!done() && std::chrono::steady_clock::now() < end) {
         h.step();
         plat::ThreadPool::shared().waitIdle();
-        plat::WebClient::shared().waitForCompletion(std::chrono::milliseconds(5));
+        // A frame of real time at most, so the scene clock does not outrun the loopback answers and time
+        // out requests that a loaded machine is still serving.
+        plat::WebClient::shared().waitForCompletion(std::chrono::milliseconds(16));
     }
     return done();
 }
