@@ -4,10 +4,12 @@
 #include "app/LoadingMessageRotateSpinner.h"
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_attributionDisplayHandler.h"
+#include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/TileTemplates.h"
+#include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
@@ -200,6 +202,8 @@ void build(plat::Scene&) {
     plat::SceneObject::create("Keyboard")->addComponent<MapKeyboardControls>();
     buildMapFeatures();
     buildMapOverlay();
+    buildAirspaceLayer();
+    buildWeatherAndAvalanche();
 }
 
 } // namespace
@@ -207,6 +211,7 @@ void build(plat::Scene&) {
 void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
+    registerAirspaceTemplates();
     plat::registerScene(kMapScene, build);
 }
 
