@@ -49,5 +49,3 @@ void BM_BarePugixmlParse100k(benchmark::State& state) {
 BENCHMARK(BM_BarePugixmlParse100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
