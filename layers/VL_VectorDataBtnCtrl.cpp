@@ -3,11 +3,13 @@
 #include "platform/ui/Image.h"
 
 void VL_VectorDataBtnCtrl::toggleSkiroutes() {
-    if (VL_VectorDataService* s = VL_VectorDataService::Instance()) s->enableSkiroutes(!s->skiroutesEnabled());
+    if (VL_VectorDataService* s = VL_VectorDataService::Instance())
+        s->enableSkiroutes(!s->skiroutesEnabled());
 }
 
 void VL_VectorDataBtnCtrl::togglePeakNames() {
-    if (VL_VectorDataService* s = VL_VectorDataService::Instance()) s->enablePeakNames(!s->peakNamesEnabled());
+    if (VL_VectorDataService* s = VL_VectorDataService::Instance())
+        s->enablePeakNames(!s->peakNamesEnabled());
 }
 
 void VL_VectorDataBtnCtrl::toggleVectorData() {

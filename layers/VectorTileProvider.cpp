@@ -9,9 +9,14 @@ std::string VectorTileProvider::defaultServerUrl() {
 }
 
 std::string VectorTileProvider::tilePath(const GoogleTile& tile) {
-    return ProviderUrl::num(tile.z) + "/" + ProviderUrl::num(tile.x) + "/" + ProviderUrl::num(tile.y) + ".pbf";
+    return ProviderUrl::num(tile.z) + "/" + ProviderUrl::num(tile.x) + "/" + ProviderUrl::num(tile.y) +
+           ".pbf";
 }
 
-std::string VectorTileProvider::getTileDataUrl(const GoogleTile& tile) { return serverUrl + tilePath(tile); }
+std::string VectorTileProvider::getTileDataUrl(const GoogleTile& tile) {
+    return serverUrl + tilePath(tile);
+}
 
-plat::Result<std::string> VectorTileProvider::getLeafletStyleUrl() { return serverUrl + "{Z}/{X}/{Y}.pbf"; }
+plat::Result<std::string> VectorTileProvider::getLeafletStyleUrl() {
+    return serverUrl + "{Z}/{X}/{Y}.pbf";
+}

@@ -55,7 +55,8 @@ std::vector<plat::Vector3> fixtureGrid(const GoogleTile& tile, int n) {
     return v;
 }
 
-mvt::Feature peak(const std::string& name, std::optional<std::string> rank, int ele, mvt::Pt at = {2048, 2048}) {
+mvt::Feature peak(const std::string& name, std::optional<std::string> rank, int ele,
+                  mvt::Pt at = {2048, 2048}) {
     mvt::Feature f;
     f.type = mvt::GeomType::Point;
     if (!name.empty()) f.properties.push_back({"name", mvt::Value::text(name)});
@@ -261,7 +262,8 @@ struct HandOverFixture : VectorLayerFixture {
     Family family(int z) {
         Family f;
         f.parent = tile(kX, kY, z);
-        f.parent.display->displayVectorTile(tileOf({peak("Pic", "1", 3000)}, {route({{0, 4096}, {4096, 0}})}));
+        f.parent.display->displayVectorTile(
+            tileOf({peak("Pic", "1", 3000)}, {route({{0, 4096}, {4096, 0}})}));
         std::array<plat::Handle<KaltoTileInfo>, 4> infos;
         for (int i = 0; i < 4; ++i) {
             f.children[static_cast<std::size_t>(i)] = tile(2 * kX + i / 2, 2 * kY + i % 2, z + 1);
@@ -348,8 +350,9 @@ TEST_F(VectorLayerFixture, TilesBelowZoomTwelveRequestNothing) {
         Tile t = tile(kX, kY, c.z);
         EXPECT_EQ(t.display->request != nullptr, c.requests) << "zoom " << c.z;
         if (t.display->request) {
-            EXPECT_EQ(t.display->request->url, VectorTileProvider::defaultServerUrl() + std::to_string(c.z) + "/" +
-                                                   std::to_string(kX) + "/" + std::to_string(kY) + ".pbf");
+            EXPECT_EQ(t.display->request->url, VectorTileProvider::defaultServerUrl() + std::to_string(c.z) +
+                                                   "/" + std::to_string(kX) + "/" + std::to_string(kY) +
+                                                   ".pbf");
         }
     }
 }
@@ -381,7 +384,8 @@ TEST_F(VectorLayerFixture, ButtonsFlipTheirOwnSwitchAndShowIt) {
 TEST(VectorTileProvider, UrlsFollowTheServerBase) {
     VectorTileProvider p;
     p.serverUrl = "https://maps.test/data/OpenMapTiles/";
-    EXPECT_EQ(p.getTileDataUrl(GoogleTile(2118, 1459, 12)), "https://maps.test/data/OpenMapTiles/12/2118/1459.pbf");
+    EXPECT_EQ(p.getTileDataUrl(GoogleTile(2118, 1459, 12)),
+              "https://maps.test/data/OpenMapTiles/12/2118/1459.pbf");
     EXPECT_EQ(p.getLeafletStyleUrl().value(), "https://maps.test/data/OpenMapTiles/{Z}/{X}/{Y}.pbf");
     EXPECT_TRUE(VectorTileProvider::defaultServerUrl().ends_with("/data/OpenMapTiles/"));
 }

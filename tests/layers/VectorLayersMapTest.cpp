@@ -50,7 +50,8 @@ struct VectorLayersMapFixture : ::testing::Test {
         VL_VectorTileRequestProcessor* processor = VL_VectorTileRequestProcessor::Instance();
         for (int i = 0; i < 600; ++i) {
             run->frame();
-            if (RequestStack::getStackedImageryRequestNb() == 0 && processor->tileQueue.empty() && i > 30) break;
+            if (RequestStack::getStackedImageryRequestNb() == 0 && processor->tileQueue.empty() && i > 30)
+                break;
         }
     }
 
