@@ -82,6 +82,9 @@ public:
     void setClearFlags(CameraClearFlags c) { clear_ = c; }
     Color backgroundColor() const { return background_; }
     void setBackgroundColor(const Color& c) { background_ = c; }
+    // Draws the scene's triangles as their edges (the sky stays filled); a developer view.
+    bool wireframe() const { return wireframe_; }
+    void setWireframe(bool on) { wireframe_ = on; }
     float depth() const { return depth_; }
     void setDepth(float d) { depth_ = d; }
     LayerMask cullingMask() const { return cullingMask_; }
@@ -129,6 +132,7 @@ private:
     Matrix4x4 projection_{1.f};
     CameraClearFlags clear_ = CameraClearFlags::Skybox;
     Color background_{0.19f, 0.30f, 0.47f, 1.f};
+    bool wireframe_ = false;
     float depth_ = 0.f;
     LayerMask cullingMask_ = kAllLayers;
     Rect rect_;

@@ -697,6 +697,7 @@ void GlRenderBackend::renderCamera(const CameraPass& pass, std::span<const DrawI
         ++stats_->skyDraws;
     }
 
+    if (pass.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     GLuint current = 0;
     for (const DrawItem& item : items) {
         GlMesh* mesh = im.meshFor(*item.mesh);
@@ -718,6 +719,7 @@ void GlRenderBackend::renderCamera(const CameraPass& pass, std::span<const DrawI
         glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_->drawCalls;
     }
+    if (pass.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
 }

@@ -26,6 +26,7 @@ struct CameraPass {
     CameraClearFlags clear = CameraClearFlags::Skybox;
     Color background;
     const Material* sky = nullptr; // for Skybox clearing; null clears to the background colour
+    bool wireframe = false;        // the items drawn as edges
     float time = 0, deltaTime = 0;
 };
 

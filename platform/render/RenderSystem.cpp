@@ -190,6 +190,7 @@ void RenderSystem::render() {
         pass.height = static_cast<int>(pr.height + 0.5f);
         pass.clear = cam->clearFlags();
         pass.background = cam->backgroundColor();
+        pass.wireframe = cam->wireframe();
         std::shared_ptr<Material> sky =
             cam->clearFlags() == CameraClearFlags::Skybox ? RenderSettings::skybox() : nullptr;
         pass.sky = sky.get();
