@@ -6,13 +6,16 @@
 #include "engine/vectortiles/VL_VectorTileRequestProcessor.h"
 #include "layers/VL_VectorDataService.h"
 #include "layers/VL_VectorLayerDisplay.h"
+#include "layers/VL_VectorTileTest.h"
 #include "layers/features/FastTextMarker.h"
 #include "layers/features/KaltoLine.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/app/MapSceneRun.h"
 #include "tests/support/tiles/LoopbackTileServer.h"
+#include "tests/support/vectortiles/MvtBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,19 @@ TEST_F(VectorLayersMapFixture, SplitAndMergeCyclesLeaveTheDrawingAsItWas) {
         ASSERT_EQ(heldLabels, labels) << "cycle " << i;
         ASSERT_EQ(heldRoutes, routes) << "cycle " << i;
     }
+}
+
+TEST_F(VectorLayersMapFixture, TheDiagnosticLogsThePointsOfItsTile) {
+    vtest::LogCapture log;
+    auto* probe = plat::SceneObject::create("VectorTileTest")->addComponent<VL_VectorTileTest>();
+    EXPECT_TRUE(probe->tile_url.ends_with("/data/OpenMapTiles/"));
+    probe->tile_url = server.openMapTilesBase();
+    const GoogleTile id(2118, 1459, 12);
+    for (int i = 0; i < 200 && !log.contains("Points : "); ++i)
+        run->frame();
+    EXPECT_TRUE(log.contains("Points : 2"));
+    EXPECT_FALSE(log.contains("Points : 20"));
+    EXPECT_TRUE(log.contains(vtest::mvt::servedPeakName(id)));
 }
 
 } // namespace
