@@ -1,13 +1,18 @@
 #include "engine/camera/KaltoEarthCamera.h"
 
+#include "app/VLK_MapLoadingMonitor.h"
 #include "ar/VL_ARCtrl.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/core/KaltoTransformd.h"
 #include "engine/core/KaltoVector3dHelper.h"
 #include "engine/geo/KaltoCoordinatesConverter.h"
+#include "engine/geo/KaltoGeoBounds.h"
 #include "engine/geo/KaltoWGS84Ellipsoid.h"
 #include "engine/geo/VL_Location.h"
+#include "engine/geo/VL_MesureUtils.h"
+#include "engine/imagery/KaltoImageryProviderSwitcher.h"
 #include "engine/tiles/KaltoTerrainRayCast.h"
+#include "layers/features/KaltoMarker.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -16,9 +21,11 @@
 #include "platform/render/Camera.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/EventSystem.h"
+#include "tracks/KaltoUserMarkerDisplay.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -26,6 +33,12 @@ namespace {
 constexpr double kDegToRadTruncated = 0.01745329;
 constexpr float kReanchorBelowZoom = 15000.f;
 constexpr float kReanchorRayDistance = 20000.f;
+// Follow modes: a remaining difference below this (degrees, or metres of altitude) is closed at once.
+constexpr double kFollowSnap = 0.01;
+// A one-finger move longer than this in a frame ends following (pixels).
+constexpr float kFollowBreakMove = 5.f;
+constexpr float kFollowZoom = 2000.f;
+constexpr float kFreeMinZoom = 50.f;
 
 // The input also reports, for one frame, the fingers just lifted; they are not down.
 int fingersDown(const plat::Input& input) {
@@ -102,9 +115,13 @@ void KaltoEarthCamera::update() {
         zoomSpeed = zoom / requiredHeightForMaxZoomSpeed * maxZoomSpeed;
         zoomGesture();
 
-        // The device attitude drives the first-person view (camera modes); otherwise the gestures.
-        if (!fpv) {
+        // The device attitude drives the first-person view; otherwise the gestures.
+        if (fpv) {
+            world().input().setGyroEnabled(true);
+            firstPersonRotation();
+        } else {
             world().input().setGyroEnabled(false);
+            orientationCorrectionNeeded = true;
             rotationGestures();
         }
 
@@ -113,6 +130,11 @@ void KaltoEarthCamera::update() {
             c->setNearClipPlane(z / 100.f + 10.f);
             c->setFarClipPlane(500000.f + 10500000.f * plat::clamp01(z / maxZoomDistance));
         }
+
+        if (cameraMode == KaltoCameraMode::Follow || cameraMode == KaltoCameraMode::FollowHeading)
+            followStep();
+        else if (cameraMode == KaltoCameraMode::DampedFollow)
+            dampedFollowStep();
     }
     lastCameraMode = cameraMode;
     storePosition();
@@ -430,4 +452,207 @@ void KaltoEarthCamera::setProjectionMatrix(const plat::Matrix4x4& projectionMatr
 
 void KaltoEarthCamera::resetProjectionMatrix() {
     if (plat::Camera* c = cam.get()) c->resetProjectionMatrix();
+}
+
+void KaltoEarthCamera::switch2SolidColorMode() {
+    if (plat::SceneObject* sky = SkyboxCamera.get()) sky->setActive(false);
+    if (plat::Camera* c = cam.get()) c->setClearFlags(plat::CameraClearFlags::SolidColor);
+}
+
+void KaltoEarthCamera::resetAspect() {
+    if (plat::Camera* c = cam.get()) c->resetAspect();
+}
+
+void KaltoEarthCamera::resetCameraAspectRatio() {
+    const plat::Screen& screen = world().screen();
+    if (screen.height <= 0) return;
+    setAspectRatio(static_cast<float>(screen.width) / static_cast<float>(screen.height));
+}
+
+void KaltoEarthCamera::setCameraFov(float fov) {
+    if (plat::Camera* c = cam.get()) c->setFieldOfView(fov);
+}
+
+// ---------------------------------------------------------------- modes
+
+KaltoMarker* KaltoEarthCamera::getFollowMarkerTarget() const {
+    return followMarkerTarget.get();
+}
+
+void KaltoEarthCamera::switch2FreeMode() {
+    cameraTransform()->setLocalRotation(plat::angleAxis(90.f, plat::Vector3(1.f, 0.f, 0.f)));
+    followMarkerTarget.reset();
+    orientationCorrectionNeeded = true;
+    limitRotation = true;
+    cameraMode = KaltoCameraMode::Free;
+    minZoomDistance = kFreeMinZoom;
+    fpv = false;
+}
+
+void KaltoEarthCamera::switch2FollowMode(KaltoMarker* marker) {
+    if (marker) {
+        followMarkerTarget = marker;
+        const VL_Location& m = *marker->getLocation();
+        centerCamOnLatLng(m.lat, currentAngleX + longitudeDifference(currentAngleX, m.lng), false);
+        cameraMode = KaltoCameraMode::Follow;
+        zoomOnFollowMarker();
+        limitRotation = true;
+        minZoomDistance = kFreeMinZoom;
+    }
+    fpv = false;
+}
+
+void KaltoEarthCamera::switch2FollowHeadingMode(KaltoMarker* marker) {
+    switch2FollowMode(marker);
+    cameraMode = KaltoCameraMode::FollowHeading;
+    fpv = false;
+}
+
+void KaltoEarthCamera::switch2DampedFollow(KaltoMarker* marker, int positionDampingHistoryLength,
+                                           int bearingDampingHistoryLength, bool damp) {
+    if (marker) {
+        followMarkerTarget = marker;
+        dampRotation = damp;
+        locationHistoryMaxValues = positionDampingHistoryLength;
+        bearingHistoryMaxValues = bearingDampingHistoryLength;
+        const VL_Location& m = *marker->getLocation();
+        centerCamOnLatLng(m.lat, currentAngleX + longitudeDifference(currentAngleX, m.lng), false);
+        cameraMode = KaltoCameraMode::DampedFollow;
+        zoomOnFollowMarker();
+        // The bearing history carries over from the last follow.
+        locationHistoryForDamping.clear();
+        limitRotation = true;
+        minZoomDistance = kFreeMinZoom;
+    }
+    fpv = false;
+}
+
+void KaltoEarthCamera::switch2FirstPersonView(KaltoMarker* marker) {
+    if (!marker) return;
+    // The device-position marker is the one followed; the given one stands in before the display
+    // holds one, so the view never follows nothing.
+    KaltoMarker* user = nullptr;
+    if (KaltoUserMarkerDisplay* display = KaltoUserMarkerDisplay::Instance()) user = display->getMarker();
+    if (!user) user = marker;
+    switch2DampedFollow(user, 1, 1, false);
+    setRotationTargetAltitude(user->getLocation()->altitude);
+    limitRotation = false;
+    minZoomDistance = 0;
+    setZoom(0);
+    fpv = true;
+}
+
+void KaltoEarthCamera::toggleGyroRotation() {
+    if (gyroRotationEnabled) {
+        VL_ARCtrl* ar = VL_ARCtrl::Instance();
+        savedGyroRot = ar ? ar->getDeviceRotation() : plat::identityQuat();
+    }
+    gyroRotationEnabled = !gyroRotationEnabled;
+}
+
+void KaltoEarthCamera::followStep() {
+    KaltoMarker* marker = followMarkerTarget.get();
+    if (!marker || !target()) return;
+    const VL_Location& m = *marker->getLocation();
+    const double damping = markerFollowDamping;
+    // The view centre in double precision: geodetic latitude, longitude, pivot height.
+    const double cLat = KaltoCoordinatesConverter::geocentricToGeodeticLat(currentAngleY);
+    const double cAlt = getRotationTargetAltitude();
+    // Each component covers its share of the way, and closes the rest once it is small.
+    const auto approach = [damping](double c, double d, double reached) {
+        return std::abs(d) < kFollowSnap ? reached : c + d * damping;
+    };
+    const double dLat = static_cast<double>(m.lat) - cLat;
+    // Longitude accumulates past +-180 inside the camera: approach the marker the short way round.
+    const double dLng = longitudeDifference(currentAngleX, m.lng);
+    const double dAlt = static_cast<double>(m.altitude) - cAlt;
+    centerCamOnLatLng(approach(cLat, dLat, m.lat), approach(currentAngleX, dLng, currentAngleX + dLng),
+                      false);
+    const double alt = approach(cAlt, dAlt, m.altitude);
+    setRotationTargetAltitude(static_cast<float>(alt));
+    lastAngleX1 = currentAngleX;
+    lastAngleY1 = currentAngleY;
+
+    const plat::Input& input = world().input();
+    if (fingersDown(input) == 1 && glm::length(input.meanFingerMovement()) > kFollowBreakMove) {
+        // A one-finger drag takes the view back; two-finger gestures keep following.
+        switch2FreeMode();
+        return;
+    }
+    if (cameraMode == KaltoCameraMode::FollowHeading) setBearing(m.bearing);
+}
+
+void KaltoEarthCamera::dampedFollowStep() {
+    KaltoMarker* marker = followMarkerTarget.get();
+    if (!marker || !target()) return;
+    const std::shared_ptr<VL_Location>& record = marker->getLocation();
+    const auto append = [&record](std::deque<std::shared_ptr<VL_Location>>& history, int maxValues) {
+        history.push_back(record);
+        // One out per frame: a history longer than a lowered maximum keeps its length.
+        if (static_cast<long>(history.size()) > maxValues) history.pop_front();
+    };
+    append(locationHistoryForDamping, locationHistoryMaxValues);
+    append(bearingHistoryForDamping, bearingHistoryMaxValues);
+    const std::vector<std::shared_ptr<VL_Location>> bearings(bearingHistoryForDamping.begin(),
+                                                             bearingHistoryForDamping.end());
+    const float b = VL_MesureUtils::getAverageBearingFromLocations(bearings);
+    centerCamOnLatLng(record->lat, currentAngleX + longitudeDifference(currentAngleX, record->lng), false);
+    if (dampRotation) setBearing(b);
+    setRotationTargetAltitude(record->altitude);
+    lastAngleX1 = currentAngleX;
+    lastAngleY1 = currentAngleY;
+}
+
+void KaltoEarthCamera::firstPersonRotation() {
+    plat::SceneObject* rt = rotationTarget.get();
+    if (!rt) return;
+    VL_ARCtrl* ar = VL_ARCtrl::Instance();
+    if (gyroRotationEnabled) {
+        if (orientationCorrectionNeeded) {
+            float heading = world().input().compassTrueHeading();
+            if (heading > 180.f) heading -= 360.f;
+            orientationCorrection = heading;
+            orientationCorrectionNeeded = false;
+        }
+        rt->transform().setLocalRotation(ar ? ar->getDeviceRotation() : plat::identityQuat());
+        cameraTransform()->setLocalRotation(plat::identityQuat());
+    } else {
+        rt->transform().setLocalRotation(savedGyroRot);
+        orientationCorrectionNeeded = true;
+    }
+    const plat::Vector3 e = rt->transform().localEulerAngles();
+    const float vertical = ar ? ar->verticalCamShift : 0.f;
+    const float horizontal = ar ? ar->horizontalCamShift : 0.f;
+    rt->transform().setLocalEulerAngles({e.x - vertical, e.y + horizontal + orientationCorrection, e.z});
+}
+
+// ---------------------------------------------------------------- framing and moving
+
+void KaltoEarthCamera::zoomOnGeoBounds(const KaltoGeoBounds& bounds) {
+    const float t = plat::clamp01(bounds.biggestDelta() * 3.f / 180.f);
+    const float nearest = minZoomDistance + 1000.f;
+    setZoom(nearest + (maxZoomDistance - nearest) * t);
+    if (std::shared_ptr<VL_Location> centre = bounds.getCenterLocation()) setCoords(*centre);
+    setCameraXRotation(0);
+}
+
+void KaltoEarthCamera::fastMoveToLocation(const VL_Location& location, float zoom, float bearing,
+                                          float XRotation, std::function<void()> terrainLoadedCallback,
+                                          std::function<void()> /*imageryLoadedCallback*/) {
+    KaltoGeneralConfiguration* config = KaltoGeneralConfiguration::Instance();
+    if (config) config->enableImageryLoading = false;
+    setCoords(location);
+    setRotationTargetAltitude(location.altitude);
+    setZoom(zoom);
+    setBearing(bearing);
+    setCameraXRotation(XRotation);
+    VLK_MapLoadingMonitor* monitor = VLK_MapLoadingMonitor::Instance();
+    if (!monitor) return;
+    monitor->callbackOnFinishLoading([terrainLoadedCallback = std::move(terrainLoadedCallback)] {
+        if (terrainLoadedCallback) terrainLoadedCallback();
+        if (KaltoGeneralConfiguration* c = KaltoGeneralConfiguration::Instance())
+            c->enableImageryLoading = true;
+        if (KaltoImageryProviderSwitcher* switcher = KaltoImageryProviderSwitcher::Instance())
+            switcher->switchProvider(switcher->getCurrentProviderID(), true, true);
+    });
 }

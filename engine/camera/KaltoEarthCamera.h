@@ -19,6 +19,8 @@
 #include "platform/core/Handle.h"
 #include "platform/math/MathTypes.h"
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -27,6 +29,8 @@ class Camera;
 class SceneObject;
 class Transform;
 } // namespace plat
+class KaltoGeoBounds;
+class KaltoMarker;
 class KaltoTransformd;
 class VL_Location;
 
@@ -79,10 +83,25 @@ public:
     KaltoCameraMode lastCameraMode = KaltoCameraMode::Free;
     bool limitRotation = true;
     bool Locked2D = false;
-    // The first-person view of the AR mode (its rotation comes with the camera modes).
-    bool fpv = false;
+    // The followed marker, held weakly: a marker destroyed while followed counts as absent.
+    plat::Handle<KaltoMarker> followMarkerTarget;
     // Draws the sky behind the globe in sky-box mode (scene-set).
     plat::Handle<plat::SceneObject> SkyboxCamera;
+    // DampedFollow: the followed markers' own location records (shared, never copied), oldest first.
+    bool dampRotation = true;
+    std::deque<std::shared_ptr<VL_Location>> locationHistoryForDamping;
+    std::deque<std::shared_ptr<VL_Location>> bearingHistoryForDamping;
+    int locationHistoryMaxValues = 300;
+    int bearingHistoryMaxValues = 300;
+    // The first-person view of the AR mode: DampedFollow of the device-position marker, turned by
+    // the device attitude.
+    bool fpv = false;
+    bool gyroRotationEnabled = true;
+    plat::Quaternion savedGyroRot{1.f, 0.f, 0.f, 0.f};
+    bool orientationCorrectionNeeded = true;
+    float orientationCorrection = 0; // degrees: compass heading at entry, added to the yaw
+    // Share of the remaining distance to the marker covered per frame in Follow modes (1 = none).
+    float markerFollowDamping = 1;
     // Kept for configuration; nothing reads them.
     float keyboardRotationSpeedAtMinAlt = 0.5f;
     float keyboardRotationSpeedAtMaxAlt = 1;
@@ -138,10 +157,42 @@ public:
     // The floating origin moved the globe by -pos: the rig follows.
     void recenterCameraOnOrigin(const plat::Vector3& pos);
 
+    // ---- modes. Switches with an absent marker keep the previous target and mode; every switch
+    // but switch2FirstPersonView leaves the first-person view.
+    void switch2FreeMode();
+    void switch2FollowMode(KaltoMarker* marker);
+    void switch2FollowHeadingMode(KaltoMarker* marker);
+    void switch2DampedFollow(KaltoMarker* marker, int positionDampingHistoryLength,
+                             int bearingDampingHistoryLength, bool dampRotation);
+    // Follows the device-position marker from its own place, turned by the device attitude.
+    void switch2FirstPersonView(KaltoMarker* marker);
+    void zoomOnFollowMarker() { setZoom(2000.f); }
+    KaltoMarker* getFollowMarkerTarget() const;
+    KaltoCameraMode getCurrentCameraMode() const { return cameraMode; }
+    void trackCameraMode() { lastCameraMode = cameraMode; }
+    // Freezes the first-person view at the current device attitude, or lets it follow again.
+    void toggleGyroRotation();
+    void resetZoom() { setZoom(maxZoomDistance); }
+    // Frames the box: the wider it is, the higher the camera (60 degrees or more: the whole globe).
+    void zoomOnGeoBounds(const KaltoGeoBounds& bounds);
+    // Moves at once and holds imagery back until the terrain of the new place has loaded; then
+    // terrainLoadedCallback runs and every visible tile asks for its imagery. imageryLoadedCallback
+    // is not called.
+    void fastMoveToLocation(const VL_Location& location, float zoom, float bearing, float XRotation,
+                            std::function<void()> terrainLoadedCallback,
+                            std::function<void()> imageryLoadedCallback);
+
     // ---- render settings
     // Activates SkyboxCamera; the globe camera clears only depth.
     void switch2SkyBoxMode();
+    // Deactivates SkyboxCamera; the globe camera clears to its background colour.
+    void switch2SolidColorMode();
     void setAspectRatio(float aspectRatio);
+    // The aspect follows the screen again.
+    void resetAspect();
+    // Fixes the aspect at the screen's width over height.
+    void resetCameraAspectRatio();
+    void setCameraFov(float fov);
     void setProjectionMatrix(const plat::Matrix4x4& projectionMatrix);
     void resetProjectionMatrix();
 
@@ -161,6 +212,9 @@ private:
     void zoomGesture();
     void rotationGestures();
     void storePosition() const;
+    void followStep();
+    void dampedFollowStep();
+    void firstPersonRotation();
     // Turns the rotation target about a world axis (single precision, as the engine rotates it).
     void turnRotationTarget(const plat::Vector3& axis, float degrees);
 
