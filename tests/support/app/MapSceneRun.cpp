@@ -19,8 +19,10 @@ MapSceneRun::MapSceneRun(SceneHarness& h, const std::string& tileHost, int width
     plat::HostSettings& hosts = plat::HostSettings::shared();
     savedTileService_ = hosts.host(plat::HostRole::MapTileService);
     savedTerrain_ = hosts.host(plat::HostRole::Terrain);
+    savedWorldMap_ = hosts.host(plat::HostRole::WorldMapTiles);
     hosts.setHost(plat::HostRole::MapTileService, tileHost);
     hosts.setHost(plat::HostRole::Terrain, tileHost);
+    hosts.setHost(plat::HostRole::WorldMapTiles, tileHost);
     plat::Preferences::resetForTests();
     // The request queues are process-wide: an earlier test's requests must not wait ahead.
     RequestStack::clear();
@@ -42,6 +44,7 @@ MapSceneRun::~MapSceneRun() {
     plat::HostSettings& hosts = plat::HostSettings::shared();
     hosts.setHost(plat::HostRole::MapTileService, savedTileService_);
     hosts.setHost(plat::HostRole::Terrain, savedTerrain_);
+    hosts.setHost(plat::HostRole::WorldMapTiles, savedWorldMap_);
 }
 
 void MapSceneRun::frame() {
