@@ -3,6 +3,8 @@
 #include "engine/geo/KaltoCoordinatesConverter.h"
 #include "engine/geo/VL_Location.h"
 #include "engine/tiles/KaltoTilePosition.h"
+#include "layers/features/KaltoMapFeaturesService.h"
+#include "layers/features/KaltoMarker.h"
 #include "platform/core/Handle.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
@@ -12,18 +14,18 @@
 
 namespace {
 
-// Holds an icon marker's description until markers draw themselves.
-class VL_IconMarkerStandIn : public plat::Component {
-public:
-    VL_IconMarkerSpec spec;
-};
-
+// Icon markers are the map features service's markers; 3D markers stay plain scene objects in world
+// metres, since the weather boxes must keep their true size at every distance.
 class SceneObjectPlacer final : public IVL_MarkerPlacer {
 public:
     MarkerId addMarker(const VL_IconMarkerSpec& spec) override {
-        plat::SceneObject* obj = place("Marker", spec.lat, spec.lng, spec.altitude);
-        obj->addComponent<VL_IconMarkerStandIn>()->spec = spec;
-        return remember(obj);
+        KaltoMarker* m = KaltoMapFeaturesService::Instance()->addMarker(
+            spec.icon, spec.lat, spec.lng, spec.altitude, spec.size.x, spec.size.y,
+            spec.faceCamera ? KaltoMarkerDisplayMode::FaceCamera : KaltoMarkerDisplayMode::EllipsoidTangent,
+            spec.verticalLine);
+        m->setColor(spec.color.r, spec.color.g, spec.color.b, spec.color.a);
+        if (spec.onTap) m->setOnClickEvent([tap = spec.onTap](plat::PointerEventData&) { tap(); });
+        return remember(&m->sceneObject());
     }
     MarkerId add3DMarker(plat::SceneObject& content, float lat, float lng, float altitude,
                          float scale) override {
@@ -36,12 +38,18 @@ public:
         auto it = markers_.find(id);
         if (it == markers_.end()) return;
         if (plat::SceneObject* obj = it->second.get())
-            if (auto* icon = obj->getComponent<VL_IconMarkerStandIn>()) icon->spec.color = color;
+            if (auto* marker = obj->getComponent<KaltoMarker>())
+                marker->setColor(color.r, color.g, color.b, color.a);
     }
     void removeFeature(MarkerId id) override {
         auto it = markers_.find(id);
         if (it == markers_.end()) return;
-        if (plat::SceneObject* obj = it->second.get()) obj->world().destroy(obj);
+        if (plat::SceneObject* obj = it->second.get()) {
+            if (auto* marker = obj->getComponent<KaltoMarker>())
+                KaltoMapFeaturesService::Instance()->removeFeature(marker);
+            else
+                obj->world().destroy(obj);
+        }
         markers_.erase(it);
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 // How the weather and avalanche layers put markers on the globe: an icon marker (a picture facing
 // the camera, with a colour and a tap action) or a 3D marker (a scene object placed at a geographic
-// position with its up axis along the local vertical). The default placer puts plain scene objects
-// on the globe; the map features service takes its place once it is in the tree. Tests hand in a
+// position with its up axis along the local vertical). The default placer makes icon markers with the
+// map features service and 3D markers as plain scene objects in world metres. Tests hand in a
 // recording placer. Main thread only.
 #include "platform/math/MathTypes.h"
 

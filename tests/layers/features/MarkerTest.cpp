@@ -4,6 +4,7 @@
 #include "engine/core/KaltoGeneralConfiguration.h"
 #include "engine/core/KaltoVector3dHelper.h"
 #include "engine/geo/KaltoCoordinatesConverter.h"
+#include "layers/VL_MarkerPlacer.h"
 #include "layers/features/ConstantThicknessLineRenderer.h"
 #include "layers/features/KaltoLine.h"
 #include "layers/features/KaltoMapFeaturesService.h"
@@ -306,3 +307,37 @@ TEST_F(MarkerTest, MarkersAreOnTheirLayersWithTheirMaterials) {
 }
 
 } // namespace
+
+// The weather and avalanche layers' default placer: icon markers are the service's own markers.
+TEST_F(MarkerTest, TheLayersDefaultPlacerMakesServiceMarkersThatTakeTapsAndColours) {
+    int taps = 0;
+    VL_IconMarkerSpec spec;
+    spec.lat = 45.5f;
+    spec.lng = 6.5f;
+    spec.altitude = 2000.f;
+    spec.color = plat::Color{1, 0, 0, 1};
+    spec.onTap = [&] { ++taps; };
+    IVL_MarkerPlacer& placer = markerPlacer();
+    const IVL_MarkerPlacer::MarkerId id = placer.addMarker(spec);
+    ASSERT_NE(id, 0u);
+    h.step();
+    std::vector<KaltoMarker*> markers = h.world().findObjectsOfType<KaltoMarker>();
+    ASSERT_EQ(markers.size(), 1u);
+    KaltoMarker* m = markers[0];
+    EXPECT_FLOAT_EQ(m->location->lat, 45.5f);
+    EXPECT_FLOAT_EQ(m->location->altitude, 2000.f);
+    EXPECT_EQ(m->displayMode, KaltoMarkerDisplayMode::FaceCamera);
+    ASSERT_TRUE(m->markerIcon);
+    EXPECT_EQ(m->markerIcon->color(), (plat::Color{1, 0, 0, 1}));
+    placer.setColor(id, plat::Color{0, 1, 0, 1});
+    EXPECT_EQ(m->markerIcon->color(), (plat::Color{0, 1, 0, 1}));
+    ASSERT_EQ(m->markerEvents->triggers.size(), 1u);
+    plat::PointerEventData click;
+    m->markerEvents->onPointerClick(click);
+    EXPECT_EQ(taps, 1);
+
+    placer.removeFeature(id);
+    h.step();
+    EXPECT_TRUE(h.world().findObjectsOfType<KaltoMarker>().empty());
+    placer.removeFeature(id); // already gone: ignored
+}
