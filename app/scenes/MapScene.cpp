@@ -4,6 +4,7 @@
 #include "app/LoadingMessageRotateSpinner.h"
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_attributionDisplayHandler.h"
+#include "app/Vallora_AppViewManager.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/VL_RemoteSettingsService.h"
 
 namespace vallora {
 namespace {
@@ -56,9 +58,10 @@ std::shared_ptr<plat::Texture> errorImage() {
 }
 
 // The map's loading indicators: a small turning ring while tiles download, the download counters
-// and the current layer's attribution along the bottom edge.
-void buildMapOverlay() {
-    plat::SceneObject* root = plat::SceneObject::create("MapsCanvas");
+// and the current layer's attribution along the bottom edge. A view of the view manager: its first
+// child, which the map hides while other modes cover it.
+void buildMapOverlay(plat::SceneObject& view) {
+    plat::SceneObject* root = plat::SceneObject::create(kMapOverlayObject, &view);
     auto* canvas = root->addComponent<plat::Canvas>();
     canvas->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
 
@@ -145,7 +148,17 @@ void build(plat::Scene&) {
 
     plat::SceneObject::create("FloatingOrigin")->addComponent<KaltoKeepCameraNearOrigin>();
     plat::SceneObject::create("Keyboard")->addComponent<MapKeyboardControls>();
-    buildMapOverlay();
+
+    // The remote settings are fetched at the start of the map; the screens open through the view
+    // manager. The map's own UI is a view that stays when screens switch and covers nothing.
+    placeService<VL_RemoteSettingsService>(*globe);
+    auto* views = placeService<Vallora_AppViewManager>(*plat::SceneObject::create("Views"));
+    VL_AppView overlay;
+    overlay.viewTemplate = kMapsCanvasView;
+    overlay.displayOnStart = true;
+    overlay.alwaysVisible = true;
+    overlay.fullscreen = false;
+    views->AppViews.push_back(std::move(overlay));
 }
 
 } // namespace
@@ -153,6 +166,7 @@ void build(plat::Scene&) {
 void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
+    plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }
 
