@@ -19,8 +19,11 @@ MapSceneRun::MapSceneRun(SceneHarness& h, const std::string& tileHost, int width
     plat::HostSettings& hosts = plat::HostSettings::shared();
     savedTileService_ = hosts.host(plat::HostRole::MapTileService);
     savedTerrain_ = hosts.host(plat::HostRole::Terrain);
+    savedFilesBucket_ = hosts.host(plat::HostRole::FilesBucket);
     hosts.setHost(plat::HostRole::MapTileService, tileHost);
     hosts.setHost(plat::HostRole::Terrain, tileHost);
+    // The remote settings the map fetches at its start find nobody: the defaults hold.
+    hosts.setHost(plat::HostRole::FilesBucket, closedHost());
     plat::Preferences::resetForTests();
     // The request queues are process-wide: an earlier test's requests must not wait ahead.
     RequestStack::clear();
@@ -42,6 +45,7 @@ MapSceneRun::~MapSceneRun() {
     plat::HostSettings& hosts = plat::HostSettings::shared();
     hosts.setHost(plat::HostRole::MapTileService, savedTileService_);
     hosts.setHost(plat::HostRole::Terrain, savedTerrain_);
+    hosts.setHost(plat::HostRole::FilesBucket, savedFilesBucket_);
 }
 
 void MapSceneRun::frame() {

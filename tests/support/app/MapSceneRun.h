@@ -1,6 +1,7 @@
 #pragma once
 // The "Map" scene as the program builds it, loaded into a test's world with its tile hosts (the map
-// tile service and the terrain server) pointed at a loopback tile server, or at a closed port when
+// tile service and the terrain server) pointed at a loopback tile server (and the remote settings'
+// files bucket at a closed port), or at a closed port when
 // the test wants the hosts gone. The stored preferences and the tile queues start empty; the hosts
 // come back when the run ends.
 //
@@ -45,7 +46,7 @@ public:
     static std::string closedHost();
 
 private:
-    plat::HostAddress savedTileService_, savedTerrain_;
+    plat::HostAddress savedTileService_, savedTerrain_, savedFilesBucket_;
 };
 
 } // namespace vtest
