@@ -1,6 +1,5 @@
 // Account requests through the real transport against the loopback account API.
 #include "app/SorvinLoadingMessageDisplay.h"
-#include "app/ValloraLoadingMessage.h"
 #include "app/Vallora_AppViewManager.h"
 #include "platform/i18n/LocalizationManager.h"
 #include "platform/storage/Files.h"
