@@ -456,3 +456,38 @@ TEST_F(AccountRequests, ALoginOpensTheRealMapWithItsViewsAndRemoteSettings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AccountRequests, WithoutASocialLoginServiceTheUserIsToldItIsNotAvailable) {
+    plat::setSocialLogin(nullptr);
+    service().sendFacebookLoginRequest();
+    h().step();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{plat::UnavailableSocialLogin::kNotAvailable}));
+    EXPECT_EQ(server.http().requestCount(), 0u);
+}
+
+TEST_F(AccountRequests, TheSocialLoginIsPreparedAtCreationAndOnResume) {
+    vtest::FakeSocialLogin social(h().world());
+    social.initialized = false;
+    plat::setSocialLogin(std::shared_ptr<plat::SocialLogin>(&social, [](plat::SocialLogin*) {}));
+    plat::SceneObject::create("Account")->addComponent<SorvinLoginRequests>();
+    EXPECT_EQ(social.initCalls, 1);
+    ASSERT_TRUE(social.visibility);
+    social.visibility(false);
+    EXPECT_EQ(h().world().time().timeScale, 0.f) << "the app stops while the service's screens cover it";
+    social.visibility(true);
+    EXPECT_EQ(h().world().time().timeScale, 1.f);
+    social.initialized = true; // the service finished its own start
+    h().step();
+    EXPECT_EQ(social.activations, 1);
+    EXPECT_TRUE(social.autoLogAppEvents);
+    // On resume an initialised service is only activated again.
+    h().world().setPaused(true);
+    h().world().setPaused(false);
+    EXPECT_EQ(social.initCalls, 1);
+    EXPECT_GE(social.activations, 2);
+    plat::setSocialLogin(nullptr);
+}
+
+} // namespace
