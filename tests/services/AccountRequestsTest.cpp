@@ -1,6 +1,7 @@
 // Account requests through the real transport against the loopback account API.
 #include "app/SorvinLoadingMessageDisplay.h"
 #include "app/Vallora_AppViewManager.h"
+#include "engine/net/VL_HttpRequestFactory.h"
 #include "platform/i18n/LocalizationManager.h"
 #include "platform/storage/Files.h"
 #include "platform/text/DateTime.h"
@@ -488,6 +489,33 @@ TEST_F(AccountRequests, TheSocialLoginIsPreparedAtCreationAndOnResume) {
     EXPECT_EQ(social.initCalls, 1);
     EXPECT_GE(social.activations, 2);
     plat::setSocialLogin(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccountRequests, HeadersOfTheStoredAccountOpenTheStandInsAuthenticatedRoutes) {
+    server.addAccount(ada());
+    server.routeAuthenticated("GET", "/ada/poi.json", [](const vtest::HttpRequestRecord&) {
+        return HttpReply{200, R"({"data":[]})", "application/json", {}};
+    });
+    std::vector<long> statuses;
+    auto get = [&] {
+        const std::string url = server.http().url("/ada/poi.json");
+        VL_HttpRequestFactory::sendGetRequest(
+            url,
+            [&](const VL_HTTPRequestUtils::VL_HTTPResponse& r) {
+                statuses.push_back(static_cast<long>(r.StatusCode()));
+            },
+            false, 10, SorvinLoginRequests::headersFor(url));
+    };
+    get();
+    ASSERT_TRUE(pump([&] { return statuses.size() == 1; }));
+    storeAccount(ada());
+    get();
+    ASSERT_TRUE(pump([&] { return statuses.size() == 2; }));
+    EXPECT_EQ(statuses, (std::vector<long>{401, 200}));
 }
 
 } // namespace

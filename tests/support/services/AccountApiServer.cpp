@@ -104,18 +104,35 @@ AccountApiServer::AccountApiServer() {
         accounts_.push_back(created);
         return json(201, accountJson(created));
     });
-    server_.route("GET", "/api/validatetoken.json", [this](const HttpRequestRecord& r) {
+    routeAuthenticated("GET", "/api/validatetoken.json", [this](const HttpRequestRecord& r) {
         std::lock_guard lock(mutex_);
-        const std::string email = r.header("email"), token = r.header("user-token");
         for (const auto& a : accounts_)
-            if (!email.empty() && !token.empty() && a.email == email && a.token == token)
+            if (a.email == r.header("email") && a.token == r.header("user-token"))
                 return json(200, accountJson(a));
-        return json(401, Json{{"error", "You need to sign in or sign up before continuing."}});
+        return json(401, Json{});
     });
     server_.route("GET", kRemoteSettingsPath, [this](const HttpRequestRecord&) {
         std::lock_guard lock(mutex_);
         return HttpReply{200, remoteSettings_, "application/json", {}};
     });
+}
+
+bool AccountApiServer::authorized(const HttpRequestRecord& r) const {
+    std::lock_guard lock(mutex_);
+    const std::string email = r.header("email"), token = r.header("user-token");
+    if (email.empty() || token.empty()) return false;
+    for (const auto& a : accounts_)
+        if (a.email == email && a.token == token) return true;
+    return false;
+}
+
+void AccountApiServer::routeAuthenticated(std::string method, std::string path, HttpHandler handler) {
+    server_.route(
+        std::move(method), std::move(path), [this, handler = std::move(handler)](const HttpRequestRecord& r) {
+            if (!authorized(r))
+                return json(401, Json{{"error", "You need to sign in or sign up before continuing."}});
+            return handler(r);
+        });
 }
 
 AccountApiServer::~AccountApiServer() {

@@ -54,6 +54,11 @@ public:
     void setLoginReply(std::optional<HttpReply> reply);
     void setRemoteSettings(std::string document);
 
+    // Whether the request's "email" and "user-token" headers name an account of the table.
+    bool authorized(const HttpRequestRecord& r) const;
+    // A route of another endpoint that answers 401 unless the request is authorized.
+    void routeAuthenticated(std::string method, std::string path, HttpHandler handler);
+
     std::vector<HttpRequestRecord> requests() const { return server_.requests(); }
     // Bodies of POSTs that were not valid JSON.
     std::size_t invalidBodies() const;
