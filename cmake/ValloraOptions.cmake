@@ -19,3 +19,22 @@ if(VALLORA_SANITIZE_THREAD)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
     add_link_options(-fsanitize=thread)
 endif()
+if(VALLORA_BUILD_FUZZ)
+    # libFuzzer ships with clang only; scripts/fuzz.sh configures build/fuzz with clang.
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "VALLORA_BUILD_FUZZ needs clang and clang++ (libFuzzer), not "
+                            "${CMAKE_C_COMPILER_ID}/${CMAKE_CXX_COMPILER_ID}: configure a tree of its own with "
+                            "-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++, or run scripts/fuzz.sh")
+    endif()
+    if(VALLORA_SANITIZE OR VALLORA_SANITIZE_THREAD)
+        message(FATAL_ERROR "VALLORA_BUILD_FUZZ brings its own sanitizers: leave VALLORA_SANITIZE and "
+                            "VALLORA_SANITIZE_THREAD off")
+    endif()
+    # Every library gets the coverage hooks the fuzzer steers by; only the fuzz targets link its main.
+    # Assertions stay on whatever the build type. clang 14 cannot emit the function-type check of
+    # UBSan together with the coverage hooks in coroutines ("Cannot represent a difference across
+    # sections"), so that one check is left out.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+                        -fno-omit-frame-pointer -fno-sanitize-recover=undefined -UNDEBUG)
+    add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: first the format check, then an optimised build and the
 # whole suite, then the whole suite again under AddressSanitizer + UBSan, then the suites that use
-# threads under ThreadSanitizer. Installs the Debian packages first.
+# threads under ThreadSanitizer, then every fuzz target of fuzz/ for 30 s (clang tree build/fuzz, at
+# most `nproc` targets at a time: about a minute on 8 cores). Installs the Debian packages first.
 #   VALLORA_SKIP_SANITIZE=1   skip the sanitizer pass (quick local loop)
 #   VALLORA_SKIP_TSAN=1       skip the ThreadSanitizer pass
+#   VALLORA_SKIP_FUZZ=1       skip the fuzz pass
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -37,5 +39,10 @@ if [ "${VALLORA_SKIP_TSAN:-0}" != "1" ]; then
     (cd build/tsan &&
         TSAN_OPTIONS="suppressions=$root/tests/tsan-suppressions.txt second_deadlock_stack=1" \
             ctest --output-on-failure --no-tests=error -L threads -j "$jobs" --timeout 900)
+fi
+# The parsers of outside data under libFuzzer, from their seed corpora (scripts/fuzz.sh); a crash
+# fails the run and prints the input that caused it.
+if [ "${VALLORA_SKIP_FUZZ:-0}" != "1" ]; then
+    scripts/fuzz.sh --all 30
 fi
 echo "All tests passed."

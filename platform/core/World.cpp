@@ -427,7 +427,9 @@ void World::deliverMessages() {
             comps.emplace_back(c.get());
         for (auto& h : comps)
             if (Component* c = h.get())
-                callComponent(c, "onMessage", [&, c] { handled = c->onMessage(method, arg) || handled; });
+                // Init-captures: clang 14 (the fuzz build) cannot capture structured bindings.
+                callComponent(c, "onMessage",
+                              [&, c, &m = method, &a = arg] { handled = c->onMessage(m, a) || handled; });
         if (!handled) logWarningF("No component of \"{}\" handles the message {}", object, method);
     }
 }

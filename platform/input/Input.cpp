@@ -98,8 +98,10 @@ void Input::beginFrame() {
         Touch t;
         t.fingerId = id;
         t.position = pos;
+        // t.fingerId, not the binding: clang 14 (the fuzz build) cannot capture structured bindings.
         auto prev = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& o) {
-            return o.fingerId == id && o.phase != TouchPhase::Ended && o.phase != TouchPhase::Canceled;
+            return o.fingerId == t.fingerId && o.phase != TouchPhase::Ended &&
+                   o.phase != TouchPhase::Canceled;
         });
         if (prev == touches_.end()) {
             t.phase = TouchPhase::Began;

@@ -255,9 +255,13 @@ bool HostSettings::applyFile(const std::filesystem::path& settingsFile) {
         logErrorF("Settings file not read; using the defaults: {}", read.error().message);
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(*read, nullptr, false);
+    return applyText(*read, settingsFile.string());
+}
+
+bool HostSettings::applyText(std::string_view text, std::string_view source) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        logErrorF("Settings file {} is not a JSON object; using the defaults", settingsFile.string());
+        logErrorF("Settings file {} is not a JSON object; using the defaults", source);
         return false;
     }
     if (auto it = doc.find("hosts"); it != doc.end() && it->is_object()) {
@@ -266,11 +270,11 @@ bool HostSettings::applyFile(const std::filesystem::path& settingsFile) {
             for (const auto& r : kRoles)
                 if (r.name == k) role = &r;
             if (!role) {
-                logWarningF("Settings file {}: unknown host role \"{}\"", settingsFile.string(), k);
+                logWarningF("Settings file {}: unknown host role \"{}\"", source, k);
                 continue;
             }
             if (!v.is_string()) {
-                logWarningF("Settings file {}: host \"{}\" is not a text", settingsFile.string(), k);
+                logWarningF("Settings file {}: host \"{}\" is not a text", source, k);
                 continue;
             }
             setHost(role->role, v.get<std::string>());
@@ -282,7 +286,7 @@ bool HostSettings::applyFile(const std::filesystem::path& settingsFile) {
             for (const auto& e : kKeys)
                 if (e.name == k) key = &e;
             if (!key || !v.is_string()) {
-                logWarningF("Settings file {}: unknown or non-text key \"{}\"", settingsFile.string(), k);
+                logWarningF("Settings file {}: unknown or non-text key \"{}\"", source, k);
                 continue;
             }
             setValue(key->key, v.get<std::string>());

@@ -97,6 +97,8 @@ public:
     bool load(const std::filesystem::path& settingsFile, const Environment& env = processEnvironment());
     // Applies one layer over the current values.
     bool applyFile(const std::filesystem::path& settingsFile);
+    // The same from the file's text; `source` names it in the log. False when it is not a JSON object.
+    bool applyText(std::string_view text, std::string_view source);
     void applyEnvironment(const Environment& env);
 
     const HostAddress& host(HostRole role) const { return hosts_[index(role)]; }

@@ -22,8 +22,8 @@
 namespace plat {
 namespace {
 
-using Value = std::variant<int, float, std::string>;
-using Values = std::map<std::string, Value, std::less<>>;
+using Value = PreferenceValue;
+using Values = PreferenceValues;
 
 // The file holds one object per key naming its type, so that ints, floats and texts stay apart and
 // floats keep NaN, infinities and -0 (written as shortest round-trip text):
@@ -146,40 +146,17 @@ Values loadFile(const std::filesystem::path& file) {
         keepDamagedFile(file, nullptr);
         return values;
     }
-    auto doc = nlohmann::json::parse(*read, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    ParsedPreferences parsed = parsePreferences(*read);
+    if (!parsed.isObject) {
         logErrorF("Stored preferences \"{}\" are damaged, starting empty", file.string());
         keepDamagedFile(file, &*read);
         return values;
     }
-    int skipped = 0;
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (auto v = decodeEntry(it.value()))
-            values.insert_or_assign(it.key(), std::move(*v));
-        else
-            ++skipped;
-    }
-    if (skipped > 0) {
-        logErrorF("Stored preferences \"{}\": {} unreadable entries skipped", file.string(), skipped);
+    if (parsed.skipped > 0) {
+        logErrorF("Stored preferences \"{}\": {} unreadable entries skipped", file.string(), parsed.skipped);
         keepDamagedFile(file, &*read);
     }
-    return values;
-}
-
-std::string encode(const Values& values) {
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values) {
-        nlohmann::json e = nlohmann::json::object();
-        if (const int* i = std::get_if<int>(&value))
-            e[kInt] = *i;
-        else if (const float* f = std::get_if<float>(&value))
-            e[kFloat] = floatText(*f);
-        else
-            e[kString] = std::get<std::string>(value);
-        doc[key] = std::move(e);
-    }
-    // Bytes that are not UTF-8 become U+FFFD instead of making the whole file unwritable.
-    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return std::move(parsed.values);
 }
 
 // Loads (or reloads, after a change of data folder) with s.m held.
@@ -255,6 +232,36 @@ void timerTick(World& world) {
 
 } // namespace
 
+ParsedPreferences parsePreferences(std::string_view text) {
+    ParsedPreferences out;
+    auto doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) return out;
+    out.isObject = true;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (auto v = decodeEntry(it.value()))
+            out.values.insert_or_assign(it.key(), std::move(*v));
+        else
+            ++out.skipped;
+    }
+    return out;
+}
+
+std::string encodePreferences(const PreferenceValues& values) {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const auto& [key, value] : values) {
+        nlohmann::json e = nlohmann::json::object();
+        if (const int* i = std::get_if<int>(&value))
+            e[kInt] = *i;
+        else if (const float* f = std::get_if<float>(&value))
+            e[kFloat] = floatText(*f);
+        else
+            e[kString] = std::get<std::string>(value);
+        doc[key] = std::move(e);
+    }
+    // Bytes that are not UTF-8 become U+FFFD instead of making the whole file unwritable.
+    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 int Preferences::getInt(std::string_view key, int defaultValue) {
     return getValue<int>(key).value_or(defaultValue);
 }
@@ -319,7 +326,7 @@ Status Preferences::save() {
     {
         std::lock_guard lock(s.m);
         ensureLoaded(s);
-        text = encode(s.values);
+        text = encodePreferences(s.values);
         file = s.file;
         changes = s.changes;
         generation = s.folderGeneration;

@@ -15,12 +15,26 @@
 // folder's file on next use; changes not yet saved are dropped (with a warning).
 #include "platform/storage/Files.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace plat {
 
 class World;
+
+// The text of "prefs.json", read and written by the store below; pure functions, any thread.
+using PreferenceValue = std::variant<int, float, std::string>;
+using PreferenceValues = std::map<std::string, PreferenceValue, std::less<>>;
+struct ParsedPreferences {
+    PreferenceValues values;
+    bool isObject = false; // false: not JSON or not an object, nothing read
+    int skipped = 0;       // entries that are not one typed value
+};
+ParsedPreferences parsePreferences(std::string_view text);
+std::string encodePreferences(const PreferenceValues& values);
 
 class Preferences {
 public:

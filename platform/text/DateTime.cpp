@@ -151,7 +151,8 @@ struct Scanner {
     bool done() const { return i >= s.size(); }
     char peek() const { return i < s.size() ? s[i] : '\0'; }
     bool eat(char c) {
-        if (peek() != c) return false;
+        // Not peek(): its '\0' at the end would match a NUL of the pattern and step past the end.
+        if (done() || s[i] != c) return false;
         ++i;
         return true;
     }
@@ -159,12 +160,15 @@ struct Scanner {
         while (peek() == ' ' || peek() == '\t')
             ++i;
     }
-    // Reads min..max decimal digits; the number of digits read goes to *count.
+    // Reads min..max decimal digits; the number of digits read goes to *count. A value beyond int
+    // (a long "yyyy..." field) stops at INT_MAX, which no field accepts.
     bool digits(int minDigits, int maxDigits, int& value, int* count = nullptr) {
+        constexpr int kMax = std::numeric_limits<int>::max();
         int n = 0;
         value = 0;
         while (n < maxDigits && peek() >= '0' && peek() <= '9') {
-            value = value * 10 + (s[i] - '0');
+            const int digit = s[i] - '0';
+            value = value > (kMax - digit) / 10 ? kMax : value * 10 + digit;
             ++i;
             ++n;
         }

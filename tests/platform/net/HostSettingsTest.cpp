@@ -157,6 +157,19 @@ TEST(HostSettingsTest, BrokenFileKeepsTheDefaultsAndSaysSo) {
     EXPECT_TRUE(log.contains("nope"));
 }
 
+TEST(HostSettingsTest, TheFileTextAppliesAsTheFileDoes) {
+    vtest::LogCapture log;
+    HostSettings s;
+    EXPECT_TRUE(s.applyText(R"({"hosts": {"terrain": "t.test:8443"}, "caFile": "/x.pem"})", "from-a-test"));
+    EXPECT_EQ(s.baseUrl(HostRole::Terrain), "https://t.test:8443");
+    EXPECT_EQ(s.caFile(), "/x.pem");
+    for (std::string_view bad : {"", "[]", "\"text\"", "{\"hosts\":"}) {
+        EXPECT_FALSE(s.applyText(bad, "from-a-test")) << bad;
+        EXPECT_EQ(s.baseUrl(HostRole::Terrain), "https://t.test:8443") << bad;
+    }
+    EXPECT_TRUE(log.contains("from-a-test"));
+}
+
 TEST(HostSettingsTest, ARefusedValueIsLoggedWithoutItsUserInfoOnOneLine) {
     struct Case {
         const char* value;

@@ -277,6 +277,50 @@ TEST_F(PreferencesTest, DamagedFilesLoadAsEmptyWithALogLine) {
     EXPECT_EQ(Preferences::getInt("ok"), 3);
 }
 
+TEST(PreferencesText, ReadsTypedEntriesAndCountsTheOthers) {
+    struct Case {
+        std::string_view text;
+        bool isObject;
+        std::size_t values;
+        int skipped;
+    };
+    const Case cases[] = {
+        {"", false, 0, 0},
+        {"[1]", false, 0, 0},
+        {"{\"a\": {\"int\": 1}", false, 0, 0},
+        {"{}", true, 0, 0},
+        {R"({"a": {"int": 1}, "b": {"float": "nan"}, "c": {"string": ""}})", true, 3, 0},
+        {R"({"a": {"int": 1.5}, "b": {"float": true}, "c": {}, "d": {"int": 1, "string": "x"}})", true, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ParsedPreferences parsed = parsePreferences(c.text);
+        EXPECT_EQ(parsed.isObject, c.isObject);
+        EXPECT_EQ(parsed.values.size(), c.values);
+        EXPECT_EQ(parsed.skipped, c.skipped);
+    }
+}
+
+TEST(PreferencesText, WhatIsWrittenReadsBackWhole) {
+    const PreferenceValues values = {{"i", INT_MIN},        {"f", -0.f},  {"inf", -kInf},
+                                     {"tiny", 1e-45f},      {"s", "Zoë"}, {"", "empty key"},
+                                     {"quote\"key", "a\nb"}};
+    const ParsedPreferences back = parsePreferences(encodePreferences(values));
+    ASSERT_TRUE(back.isObject);
+    EXPECT_EQ(back.skipped, 0);
+    ASSERT_EQ(back.values.size(), values.size());
+    for (const auto& [key, value] : values) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(back.values.contains(key));
+        const PreferenceValue& read = back.values.at(key);
+        ASSERT_EQ(read.index(), value.index());
+        if (const float* f = std::get_if<float>(&value))
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(std::get<float>(read)), std::bit_cast<std::uint32_t>(*f));
+        else
+            EXPECT_EQ(read, value);
+    }
+}
+
 TEST_F(PreferencesTest, ADamagedFileIsKeptBesideTheNewOne) {
     // Whole damage: nothing loads, and the next save (at quit, say) would replace every key.
     const std::string garbage = "{\"LastLat\": {\"float\": \"45.5\"}, \"name\": {\"str";

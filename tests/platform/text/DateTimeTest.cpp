@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string_view>
 
 namespace {
 
@@ -278,6 +279,45 @@ TEST_F(DateTimeTest, ParseExactPattern) {
     EXPECT_FALSE(DateTime::parseExact("2024-5-01T10:20", "yyyy-MM-ddTHH:mm"));
     EXPECT_FALSE(DateTime::parseExact("2024-05-01T10:20:00", "yyyy-MM-ddTHH:mm"));
     EXPECT_FALSE(DateTime::parseExact("2024-02-30T10:20", "yyyy-MM-ddTHH:mm"));
+}
+
+TEST_F(DateTimeTest, ParseExactLongYearFieldsReadLeadingZerosAndRefuseHugeYears) {
+    const std::string y12(12, 'y');
+    struct Case {
+        std::string text, pattern;
+        int year; // 0: refused
+    };
+    const Case cases[] = {
+        {"000000002024", y12, 2024},
+        {"000000010000", y12, 0},
+        // Found by fuzzing: a number beyond int overflowed while it was read.
+        {"100000000000", y12, 0},
+        {"999999999999999999999999999999", std::string(30, 'y'), 0},
+        {std::string(40, '0') + "1", std::string(41, 'y'), 1},
+    };
+    for (const Case& c : cases) {
+        auto d = DateTime::parseExact(c.text, c.pattern);
+        EXPECT_EQ(d ? d->year() : 0, c.year) << c.text;
+    }
+}
+
+TEST_F(DateTimeTest, ParseExactNulLiteralsMatchOnlyANulOfTheText) {
+    using namespace std::string_view_literals;
+    struct Case {
+        std::string_view text, pattern;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"2024\0"sv, "yyyy\0"sv, true},
+        {"2024"sv, "yyyy\0"sv, false}, // the text ends where the pattern wants its NUL
+        {"2024"sv, "yyyy\0\0\0"sv, false},
+        // Found by fuzzing: a NUL literal at the end of the text stepped past it, and the meridiem
+        // after it read beyond the text.
+        {"\0\0"sv, "\0\0\0tttt"sv, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DateTime::parseExact(c.text, c.pattern).has_value(), c.parses)
+            << "pattern of " << c.pattern.size() << " bytes, text of " << c.text.size();
 }
 
 TEST_F(DateTimeTest, TextsIgnoreADecimalCommaLocale) {
