@@ -4,7 +4,7 @@
 #include <memory>
 
 namespace plat {
-class Sprite;
+struct Sprite;
 }
 
 void registerLoadingMessageTemplates();

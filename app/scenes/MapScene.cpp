@@ -24,6 +24,7 @@
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoTileList.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
+#include "engine/vectortiles/VL_VectorTileRequestProcessor.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -128,6 +129,7 @@ void build(plat::Scene&) {
         switcher->imageryProviders.emplace_back(layer);
     globe->addComponent<VL_ImageryReferenceService>();
     placeService<KaltoImageryProcessor>(*globe)->errorImage = errorImage();
+    placeService<VL_VectorTileRequestProcessor>(*globe);
 
     // The sky is drawn first by a camera of its own; the globe camera then clears only depth.
     plat::SceneObject* skyObj = plat::SceneObject::create("SkyboxCamera");

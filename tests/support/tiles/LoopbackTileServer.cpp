@@ -1,6 +1,7 @@
 #include "tests/support/tiles/LoopbackTileServer.h"
 
 #include "tests/support/HostileImages.h"
+#include "tests/support/vectortiles/MvtBuilder.h"
 
 #include "platform/text/NumberText.h"
 
@@ -41,7 +42,7 @@ struct Route {
 constexpr Route kRoutes[] = {
     {TileClass::Imagery, "/imagery/", true},          {TileClass::Terrain, "/terrain/", false},
     {TileClass::Vector, "/vector/", false},           {TileClass::Imagery, "/v4/", true},
-    {TileClass::Terrain, "/tiles/elevation/", false},
+    {TileClass::Terrain, "/tiles/elevation/", false}, {TileClass::Vector, "/data/OpenMapTiles/", false},
 };
 
 std::string bytesText(const std::vector<std::uint8_t>& b) {
@@ -186,6 +187,8 @@ HttpReply LoopbackTileServer::serve(TileClass cls, bool layer, std::string_view 
     if (fault == TileFault::NotFound) return HttpReply{404, "no such tile", "text/plain", {}};
     if (fault == TileFault::ServerError) return HttpReply{500, "server error", "text/plain", {}};
     if (fault == TileFault::Garbage) return HttpReply{200, "this is no tile", "image/png", {}};
+    if (fault == TileFault::HtmlPage) return HttpReply{200, bytesText(mvt::htmlErrorPage()), "text/html", {}};
+    if (fault == TileFault::EmptyBody) return HttpReply{200, "", "application/x-protobuf", {}};
     if (fault == TileFault::Oversized && cls == TileClass::Imagery)
         return HttpReply{200, bytesText(oneBitPng(2048, 2048)), "image/png", {}};
 
@@ -216,7 +219,7 @@ HttpReply LoopbackTileServer::serve(TileClass cls, bool layer, std::string_view 
         break;
     }
     case TileClass::Vector:
-        reply.body.clear(); // an empty vector tile
+        reply.body = bytesText(mvt::servedTile(*tile));
         reply.contentType = "application/x-protobuf";
         break;
     }

@@ -2,10 +2,11 @@
 // A tile server on loopback for tests and benchmarks, on top of the loopback HTTP server:
 //   terrain  <base>/terrain/{z}/{x}/{y}.tif (also without ".tif"): a float GeoTIFF of the relief
 //   imagery  <base>/imagery/<layer>/{z}/{x}/{y}.<png|jpg|webp>: the tile's colours (TileImages.h)
-//   vector   <base>/vector/{z}/{x}/{y}.pbf: an empty vector tile
+//   vector   <base>/vector/{z}/{x}/{y}.pbf: the vector tile of MvtBuilder.h's servedTile
 // and the same tiles where the "Map" scene's sources look for them when their hosts point here:
 //   terrain  <base>/tiles/elevation/{z}/{x}/{y}.tif
 //   imagery  <base>/v4/<map id>/{z}/{x}/{y}.<ext>
+//   vector   <base>/data/OpenMapTiles/{z}/{x}/{y}.pbf
 // It counts the requests of each class in progress and keeps the peak, delays answers by a chosen
 // latency (cut short when the server stops), and injects faults per class and, where the fault is
 // in the answer's content, per tile.
@@ -31,6 +32,8 @@ enum class TileFault {
     WrongSize,   // terrain 64 x 64 instead of n x n, imagery half size
     Garbage,     // bytes that are no image
     Oversized,   // imagery: a real 1-bit PNG of 2048 x 2048 (a few kilobytes, 16 MiB decoded)
+    HtmlPage,    // an HTML error page with status 200
+    EmptyBody,   // status 200 and no body
 };
 
 class LoopbackTileServer {
@@ -52,6 +55,8 @@ public:
     std::string terrainBase() const { return baseUrl() + "/terrain"; }
     std::string imageryBase(const std::string& layer) const { return baseUrl() + "/imagery/" + layer + "/"; }
     std::string vectorBase() const { return baseUrl() + "/vector/"; }
+    // The world-map tile server's vector tiles: "<base>/data/OpenMapTiles/".
+    std::string openMapTilesBase() const { return baseUrl() + "/data/OpenMapTiles/"; }
 
     // Every answer waits this long first.
     void setLatency(std::chrono::milliseconds latency);
