@@ -2,6 +2,7 @@
 // encoders and writers (and the libraries' writers for the layouts ours never write), so that the
 // fuzzers start from every shape the decoders accept. Usage: vallora-fuzz-seeds <folder>
 #include "engine/geo/VL_Location.h"
+#include "fuzz/RecordChecks.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/storage/Preferences.h"
 #include "platform/text/DateTime.h"
@@ -368,6 +369,46 @@ void texts() {
         R"({"resourceSets":[{"resources":[{"imageUrl":"https://a.example/{quadkey}","imageUrlSubdomains":[]}]}]})");
 }
 
+void recordFiles() {
+    const plat::DateTime when(2021, 7, 3, 9, 5, 7, 250, plat::DateTimeKind::Utc);
+    VL_LocationList points{std::make_shared<VL_Location>(45.8326f, 6.8652f, 4808.7f, 271.5f, 3.f, 4.5f, when),
+                           nullptr,
+                           std::make_shared<VL_Location>(-0.f, std::numeric_limits<float>::quiet_NaN(), 0.f,
+                                                         when.toLocalTime())};
+    points.front()->trackReferenceGUID = "track-1";
+    points.back()->locationID = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    auto writeList = [](std::string_view name, const VL_LocationList* list) {
+        writeResult("record_file", name, VL_SerializedFileWriter<VL_LocationList>::ToBytes(list));
+    };
+    writeList("points.bin", &points);
+    const VL_LocationList empty;
+    writeList("no_points.bin", &empty);
+    writeList("no_list.bin", nullptr);
+
+    vfuzz::FuzzRecord record;
+    record.GUID = "dev1user2-5b1f0c1e-8e57-4c43-9d5e-0a0a0a0a0a0a";
+    record.ModificationDate = when;
+    record.CreatedOnServer = true;
+    record.note = "";
+    record.i32 = std::numeric_limits<std::int32_t>::min();
+    record.i64 = -1;
+    record.f = std::numeric_limits<float>::denorm_min();
+    record.d = -0.0;
+    record.flag = true;
+    record.when = plat::DateTime(plat::DateTime::kMaxTicks, plat::DateTimeKind::Local);
+    record.span = plat::TimeSpan{-1234567};
+    record.kind = vfuzz::FuzzKind::b;
+    record.texts = {"", "Col de l\xE2\x80\x99Iseran"};
+    record.points = points;
+    record.link =
+        std::make_shared<vfuzz::FuzzLink>(vfuzz::FuzzLink{"a", std::make_shared<vfuzz::FuzzLink>()});
+    auto writeRecord = [](std::string_view name, const vfuzz::FuzzRecord* r) {
+        writeResult("record_file", name, VL_SerializedFileWriter<vfuzz::FuzzRecord>::ToBytes(r));
+    };
+    writeRecord("record.bin", &record);
+    writeRecord("plain_record.bin", std::make_unique<vfuzz::FuzzRecord>().get());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -379,5 +420,6 @@ int main(int argc, char** argv) {
     images();
     terrain();
     texts();
+    recordFiles();
     return failures == 0 ? 0 : 1;
 }

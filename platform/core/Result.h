@@ -22,8 +22,10 @@ namespace plat {
 
 // For the few callers that act on the kind of a failure; the message is for people.
 enum class ErrorKind {
-    Failed,   // anything that is not one of the kinds below
-    NotFound, // the file or record asked for does not exist
+    Failed,    // anything that is not one of the kinds below
+    NotFound,  // the file or record asked for does not exist
+    BadFormat, // the data is damaged or cut short
+    WrongType, // well-formed data of another kind than the one asked for
 };
 
 struct Error {

@@ -4,6 +4,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Preferences.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,6 @@
 #include <random>
 #include <string>
 #include <thread>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/inotify.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -35,103 +26,6 @@ std::size_t countTemporaryFiles(const fs::path& folder) {
         n += plat::isAtomicWriteTempName(e.path().filename().string());
     return n;
 }
-
-// The save loop, started in `folder`; its stdout is a pipe, its log goes nowhere.
-class SaveLoop {
-public:
-    explicit SaveLoop(const fs::path& folder) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        readEnd_ = fds[0];
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const std::string program = VALLORA_SAVE_LOOP_CHILD;
-        const std::string dir = folder.string();
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dir.c_str()), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-    }
-    ~SaveLoop() {
-        kill();
-        if (readEnd_ >= 0) ::close(readEnd_);
-    }
-    SaveLoop(const SaveLoop&) = delete;
-    SaveLoop& operator=(const SaveLoop&) = delete;
-
-    bool started() const { return pid_ > 0; }
-
-    // Waits (bounded) for the child's "ready": it has tidied the folder and saved once.
-    bool waitReady() {
-        std::string got;
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (got.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-            pollfd p{readEnd_, POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0) continue;
-            char buf[64];
-            const ssize_t n = ::read(readEnd_, buf, sizeof buf);
-            if (n <= 0) return false; // it died
-            got.append(buf, static_cast<std::size_t>(n));
-        }
-        return got.starts_with("ready\n");
-    }
-
-    // SIGKILL and reap: nothing of the child runs any more.
-    void kill() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int readEnd_ = -1;
-};
-
-// Wakes when a temporary file appears in a folder: kills timed by it land inside a save (between
-// the temporary file's creation and its rename) far more often than blind ones.
-class TempFileWatch {
-public:
-    explicit TempFileWatch(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (fd_ >= 0) (void)::inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
-    }
-    ~TempFileWatch() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    TempFileWatch(const TempFileWatch&) = delete;
-    TempFileWatch& operator=(const TempFileWatch&) = delete;
-
-    // Drops what was seen so far.
-    void drain() {
-        alignas(inotify_event) char buf[4096];
-        while (::read(fd_, buf, sizeof buf) > 0) {
-        }
-    }
-    // Waits (bounded) until a temporary file is created.
-    bool waitForTempFile(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            alignas(inotify_event) char buf[4096];
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-                if (e->len > 0 && plat::isAtomicWriteTempName(e->name)) return true;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-            }
-        }
-        return false;
-    }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -149,11 +43,11 @@ TEST(InterruptedSaveTest, KillsDuringSavesLeaveAWholeFileAndNoPileOfTemporaryFil
     int kills = 0;
     std::size_t leftovers = 0;
     int lastCounter = -1;
-    TempFileWatch watch(folder.path());
+    vtest::TempFileWatch watch(folder.path());
     while (kills < kMaxKills && leftovers < kWantedLeftovers && std::chrono::steady_clock::now() < deadline) {
-        SaveLoop child(folder.path());
+        vtest::ChildProcess child(VALLORA_SAVE_LOOP_CHILD, {folder.path().string()});
         ASSERT_TRUE(child.started());
-        ASSERT_TRUE(child.waitReady()) << "after " << kills << " kills";
+        ASSERT_EQ(child.readLine(20s), "ready") << "after " << kills << " kills";
         // The child's start removed what the previous kill left. Every other kill comes at a random
         // moment, the others as soon as a save has made its temporary file.
         watch.drain();
