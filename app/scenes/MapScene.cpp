@@ -5,10 +5,12 @@
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_attributionDisplayHandler.h"
 #include "app/Vallora_AppViewManager.h"
+#include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/TileTemplates.h"
+#include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
 #include "engine/core/KaltoGeneralConfiguration.h"
@@ -150,6 +152,8 @@ void build(plat::Scene&) {
 
     plat::SceneObject::create("FloatingOrigin")->addComponent<KaltoKeepCameraNearOrigin>();
     plat::SceneObject::create("Keyboard")->addComponent<MapKeyboardControls>();
+    buildAirspaceLayer();
+    buildWeatherAndAvalanche();
 
     // The remote settings are fetched at the start of the map; the screens open through the view
     // manager. The map's own UI is a view that stays when screens switch and covers nothing.
@@ -168,6 +172,7 @@ void build(plat::Scene&) {
 void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
+    registerAirspaceTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }

@@ -2,6 +2,7 @@
 // window or headless.
 #include "app/VLK_MapLoadingMonitor.h"
 #include "app/scenes/MapScene.h"
+#include "app/scenes/OpenedFiles.h"
 #include "apps/vallora/CommandLine.h"
 
 #include "platform/core/Core.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     plat::Preferences::attachTo(world);
     vallora::registerMapScene();
     world.loadScene(vallora::kMapScene);
+    for (const std::string& item : cl.open)
+        vallora::openFileWithTheApp(item);
 
     plat::RunOptions run;
     run.frames = cl.frames;

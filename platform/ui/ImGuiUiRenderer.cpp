@@ -26,9 +26,10 @@ namespace plat {
 
 namespace {
 
-// Latin-1, Latin Extended-A and -B, general punctuation (dashes, quotes, ellipsis), currency signs.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0180, 0x024F,
-                                0x2000, 0x206F, 0x20A0, 0x20CF, 0};
+// Latin-1, Latin Extended-A and -B, general punctuation (dashes, quotes, ellipsis), currency signs,
+// arrows (wind directions).
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0180, 0x024F, 0x2000,
+                                0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF, 0};
 
 class ContextScope {
 public:
