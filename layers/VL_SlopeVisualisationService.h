@@ -1,10 +1,12 @@
 #pragma once
-// The switch of the snow-cover rendering. For now it only keeps the state that the imagery layers
-// set and read (on or off, the snow altitude and the automatic mode); the shading itself and the
-// remaining terrain-analysis switches come with the terrain shading. Main thread only.
+// The terrain shading switches: the one place that sets the terrain shader's global values (slope
+// steepness, flat terrain, slope aspects, snow cover) and reads them back. The state lives for the
+// scene (so each map starts with the shading off) and every change is also written to the global
+// shader value of its name. For now it holds what the imagery layers and the terrain panels use; the
+// grid switch and the slope button come with the rest of the terrain shading. Main thread only.
 #include "engine/core/KaltoSingleton.h"
 
-#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,29 +14,42 @@
 class VL_SlopeVisualisationService : public KaltoSingleton<VL_SlopeVisualisationService> {
 public:
     static constexpr std::string_view kTypeName = "VL_SlopeVisualisationService";
+    static constexpr const char* kAutoSnowCoverKey = "AutoSnowCover";
+    // The aspect names, in this order.
+    static constexpr std::array<std::string_view, 8> orientations{"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 
-    void enableSnowCover() { snowCoverEnabled_ = true; }
-    void disableSnowCover() { snowCoverEnabled_ = false; }
+    void enableSnowCover();
+    void disableSnowCover();
     bool isSnowCoverEnabled() const { return snowCoverEnabled_; }
-    void setSnowCoverAltitude(int metres) { snowCoverAltitude_ = metres; }
+    void setSnowCoverAltitude(int metres);
     int snowCoverAltitude() const { return snowCoverAltitude_; }
-    void setAutomaticSnowcoverMode(bool on) { automaticSnowCover_ = on; }
+    // Also stores the choice as the preference "AutoSnowCover" (1 or 0).
+    void setAutomaticSnowcoverMode(bool on);
     bool automaticSnowcoverMode() const { return automaticSnowCover_; }
 
-    // Aspect highlights by aspect text ("N", "NE", ...), in the order they were switched on.
-    void disableAllOrient() { activeOrient_.clear(); }
-    void toggleOrient(const std::string& aspect) {
-        auto it = std::find(activeOrient_.begin(), activeOrient_.end(), aspect);
-        if (it == activeOrient_.end())
-            activeOrient_.push_back(aspect);
-        else
-            activeOrient_.erase(it);
-    }
-    const std::vector<std::string>& getActiveOrient() const { return activeOrient_; }
+    void enableSlopes();
+    void disableSlopes();
+    bool isSlopesEnabled() const { return slopeBlend_ > 0; }
+    void enableFlatTerrain();
+    void disableFlatTerrain();
+    bool isFlatTerrainEnabled() const { return flatOpacity_ > 0; }
+    // Unknown aspect names change nothing and read as off.
+    void enableOrient(std::string_view orientation);
+    void disableOrient(std::string_view orientation);
+    bool isOrientEnabled(std::string_view orientation) const;
+    void toggleOrient(std::string_view orientation);
+    void enableAllOrient();
+    void disableAllOrient();
+    // The aspects whose highlight is on, in the order of `orientations`.
+    std::vector<std::string> getActiveOrient() const;
 
 private:
-    std::vector<std::string> activeOrient_;
+    void setOrient(std::string_view orientation, bool on);
+
     bool snowCoverEnabled_ = false;
     int snowCoverAltitude_ = 1000;
     bool automaticSnowCover_ = false;
+    float slopeBlend_ = 0;
+    float flatOpacity_ = 0;
+    std::array<bool, 8> orient_{};
 };

@@ -23,10 +23,16 @@
 #include "engine/providers/GeoTiffElevationProvider.h"
 #include "engine/providers/ImageryProvider.h"
 #include "engine/providers/MultiDataProvider.h"
+#include "engine/render/FogRender.h"
+#include "engine/render/PostProcessDepthSeeTrough.h"
+#include "engine/render/VL_UpdateWorldUpVector.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoTileList.h"
 #include "engine/tiles/KaltoTilePositionUpdater.h"
 #include "engine/vectortiles/VL_VectorTileRequestProcessor.h"
+#include "layers/features/KaltoMapFeaturesService.h"
+#include "layers/features/VL_FastTextMarkerNoOverlapService.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -34,8 +40,11 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "services/VL_RemoteSettingsService.h"
+
+#include <cmath>
 
 namespace vallora {
 namespace {
@@ -58,6 +67,40 @@ std::shared_ptr<plat::Texture> errorImage() {
             t->setPixel(x, y, plat::Color{0.55f, 0.56f, 0.58f, 1.f});
     t->setWrapMode(plat::WrapMode::Clamp);
     return t;
+}
+
+// The icon offered to marker callers: a white disc with a dark rim.
+std::shared_ptr<plat::Sprite> defaultMarkerSprite() {
+    constexpr int kSize = 32;
+    auto tex = plat::SpriteTexture::solid(kSize, kSize, 255, 255, 255, 0);
+    tex->name = "DefaultMarker";
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - kSize / 2.f,
+                        dy = static_cast<float>(y) + 0.5f - kSize / 2.f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r > kSize / 2.f) continue;
+            std::uint8_t* px =
+                &tex->rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4];
+            const std::uint8_t v = r > kSize / 2.f - 3.f ? 40 : 255;
+            px[0] = px[1] = px[2] = v;
+            px[3] = 255;
+        }
+    return plat::Sprite::create(tex);
+}
+
+// What the map layers place on the globe: the features service with the world-space canvas of
+// icons and 3D markers, and the declutter pass of text labels.
+void buildMapFeatures() {
+    plat::SceneObject* obj = plat::SceneObject::create("MapFeatures");
+    auto* service = placeService<KaltoMapFeaturesService>(*obj);
+    placeService<VL_FastTextMarkerNoOverlapService>(*obj);
+    plat::SceneObject* canvasObj = plat::SceneObject::create("MarkersCanvas");
+    canvasObj->setLayer(plat::layers::NonBlockingUI);
+    auto* canvas = canvasObj->addComponent<plat::Canvas>();
+    canvas->setRenderMode(plat::RenderMode::WorldSpace);
+    service->canvas = canvas;
+    service->defaultMarkerSprite = defaultMarkerSprite();
 }
 
 // The map's loading indicators: a small turning ring while tiles download, the download counters
@@ -149,9 +192,18 @@ void build(plat::Scene&) {
     camObj->addComponent<plat::Camera>();
     auto* earth = placeService<KaltoEarthCamera>(*camObj);
     earth->SkyboxCamera = skyObj;
+    // Lines and markers of the see-through layer stay visible behind the mountains.
+    auto* seeThrough = placeService<PostProcessDepthSeeTrough>(*camObj);
+    seeThrough->depthRange = 0.0001f;
+    seeThrough->seeTroughLayer = plat::layerBit(plat::layers::DepthSeeTroughTerrain);
+    seeThrough->mainCameraCullingMask =
+        plat::kAllLayers & ~plat::layerBit(plat::layers::DepthSeeTroughTerrain);
+    camObj->addComponent<VL_UpdateWorldUpVector>();
+    rotationTarget->addComponent<FogRender>();
 
     plat::SceneObject::create("FloatingOrigin")->addComponent<KaltoKeepCameraNearOrigin>();
     plat::SceneObject::create("Keyboard")->addComponent<MapKeyboardControls>();
+    buildMapFeatures();
     buildAirspaceLayer();
     buildWeatherAndAvalanche();
 

@@ -2,8 +2,10 @@
 // The "Map" scene: the background-job processor and callback caller, the globe configuration with
 // its tile quadtree, the tile provider with the imagery layers (and their switcher) and the
 // elevation source, the imagery processor and texture registry, the floating origin, the globe
-// camera's rig with a sky behind it, the desktop keys, the weather and avalanche layers with their
-// (hidden) panels, the remote settings, and the view manager with the map's own UI as its first view.
+// camera's rig with a sky behind it (with the see-through effect, the fog end and the world vectors
+// for shaders), the map features service with the markers' world-space canvas, the desktop keys,
+// the weather and avalanche layers with their (hidden) panels, the remote settings, and the view
+// manager with the map's own UI as its first view.
 
 namespace vallora {
 

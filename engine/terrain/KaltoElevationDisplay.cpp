@@ -4,6 +4,7 @@
 #include "engine/requests/KaltoDataRequest.h"
 #include "engine/terrain/KaltoElevationProcessor.h"
 #include "engine/terrain/KaltoEllipsoid.h"
+#include "engine/terrain/KaltoTerrainColliderProcessor.h"
 #include "engine/terrain/KaltoTileSkirt.h"
 #include "engine/tiles/GoogleTile.h"
 #include "engine/tiles/KaltoTileInfo.h"
@@ -169,7 +170,8 @@ void KaltoElevationDisplay::displayElevation(std::vector<plat::Vector3> vertices
     tileMesh->recalculateNormals();
     if (auto* position = getComponent<KaltoTilePosition>())
         position->setPosition(tilePosition.x, tilePosition.y, tilePosition.z);
-    if (colliderJob) sink(KaltoColliderJob{&sceneObject(), tileInfo, std::move(colliderVertices)});
+    if (colliderJob)
+        sink(KaltoColliderJob{&sceneObject(), tileInfo, std::move(colliderVertices), tileInfo->tileCoord});
     fitTriggerColliders();
     if (refreshNormal) tileMesh->recalculateNormals();
     if (tileSubdiv) tileSubdiv->computeTileCenterValue();
@@ -209,4 +211,6 @@ void KaltoElevationDisplay::cancelRequest() {
 void KaltoElevationDisplay::onReturnToPool() {
     cancelRequest();
     elevationLoaded = false;
+    // Chunks of the earlier tile would answer ray casts over the next one.
+    KaltoTerrainColliderProcessor::destroyChunksOf(sceneObject());
 }

@@ -5,6 +5,7 @@
 #include "engine/tiles/KaltoTilePositionUpdater.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/RectTransform.h"
 
 void KaltoTilePosition::awake() {
     forceSubscribeForUpdate();
@@ -40,5 +41,11 @@ void KaltoTilePosition::updatePos() {
 }
 
 void KaltoTilePosition::updatePos(const Vector3d& globePosition) {
-    transform().setPosition(KaltoVector3dHelper::toFloatVector(globePosition + positionFromWorldCenter));
+    const plat::Vector3 p = KaltoVector3dHelper::toFloatVector(globePosition + positionFromWorldCenter);
+    // A UI element (a marker on the world canvas) is placed through its rectangle, which drives its
+    // transform.
+    if (auto* rt = getComponent<plat::RectTransform>())
+        rt->setPosition(p);
+    else
+        transform().setPosition(p);
 }

@@ -9,6 +9,7 @@
 #include "engine/net/VL_HTTPResponse.h"
 #include "engine/net/VL_HttpRequestFactory.h"
 #include "engine/ui/KaltoMessageBoxManager.h"
+#include "layers/panels/VL_windTemplateSizeCtrl.h"
 #include "layers/weather/CrossSectionViewCtrl.h"
 #include "layers/weather/OpenMeteoParser.h"
 #include "platform/core/Log.h"
@@ -605,6 +606,7 @@ void VL_Meteo3D::registerTemplates() {
             s.startLifetime = 2;
             s.startSize = 40;
             s.bursts = {{0.f, 12}, {1.f, 12}};
+            root.addComponent<VL_windTemplateSizeCtrl>(); // sized by the camera distance
         }
         auto* renderer = particles->getComponent<plat::ParticleSystemRenderer>();
         if (!renderer) renderer = particles->addComponent<plat::ParticleSystemRenderer>();

@@ -15,6 +15,7 @@ std::array<std::string, 32>& names() {
         a[layers::Water] = "Water";
         a[layers::UI] = "UI";
         a[layers::NonBlockingUI] = "NonBlockingUI";
+        a[layers::DepthSeeTroughTerrain] = "DepthSeeTroughTerrainLayer";
         return a;
     }();
     return n;

@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTexture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -42,7 +43,8 @@ std::vector<Camera*> Camera::allCameras(World& world) {
 
 Rect Camera::pixelRect() const {
     const Screen& s = world().screen();
-    const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+    const float w = static_cast<float>(target_ ? target_->width() : s.width),
+                h = static_cast<float>(target_ ? target_->height() : s.height);
     Rect r{rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h};
     if (r.width < 1.f) r.width = 1.f;
     if (r.height < 1.f) r.height = 1.f;
@@ -63,6 +65,10 @@ float Camera::aspect() const {
 
 Matrix4x4 Camera::projectionMatrix() const {
     if (hasProjection_) return projection_;
+    if (orthographic_) {
+        const float a = aspect();
+        return glm::ortho(-orthoSize_ * a, orthoSize_ * a, -orthoSize_, orthoSize_, near_, far_);
+    }
     return glm::perspective(fov_ * kDeg2Rad, aspect(), near_, far_);
 }
 

@@ -13,9 +13,12 @@
 #include "platform/math/Ray.h"
 #include "platform/render/Frustum.h"
 
+#include <memory>
 #include <vector>
 
 namespace plat {
+
+class RenderTexture;
 
 enum class CameraClearFlags { Skybox, SolidColor, DepthOnly, Nothing };
 
@@ -49,7 +52,22 @@ public:
     void resetAspect() { aspect_ = 0.f; }
     bool hasAspectOverride() const { return aspect_ > 0.f; }
 
-    // From field of view, aspect and clip planes unless set; resetProjectionMatrix goes back to that.
+    // Orthographic: the view is 2 x orthographicSize high (world units) and aspect times as wide.
+    bool orthographic() const { return orthographic_; }
+    void setOrthographic(bool on) { orthographic_ = on; }
+    float orthographicSize() const { return orthoSize_; }
+    void setOrthographicSize(float halfHeight) { orthoSize_ = halfHeight; }
+
+    // Where it draws: a render texture, or the frame's target (null). Cameras with a target draw
+    // before the others; their pixel rect is the rect of the texture.
+    const std::shared_ptr<RenderTexture>& targetTexture() const { return target_; }
+    void setTargetTexture(std::shared_ptr<RenderTexture> t) { target_ = std::move(t); }
+    // Whether the camera also keeps a depth texture of its view (the see-through effect asks for it).
+    bool depthTextureMode() const { return depthTexture_; }
+    void setDepthTextureMode(bool on) { depthTexture_ = on; }
+
+    // From field of view (or orthographic size), aspect and clip planes unless set;
+    // resetProjectionMatrix goes back to that.
     Matrix4x4 projectionMatrix() const;
     void setProjectionMatrix(const Matrix4x4& m);
     void resetProjectionMatrix() { hasProjection_ = false; }
@@ -64,6 +82,9 @@ public:
     void setClearFlags(CameraClearFlags c) { clear_ = c; }
     Color backgroundColor() const { return background_; }
     void setBackgroundColor(const Color& c) { background_ = c; }
+    // Draws the scene's triangles as their edges (the sky stays filled); a developer view.
+    bool wireframe() const { return wireframe_; }
+    void setWireframe(bool on) { wireframe_ = on; }
     float depth() const { return depth_; }
     void setDepth(float d) { depth_ = d; }
     LayerMask cullingMask() const { return cullingMask_; }
@@ -103,10 +124,15 @@ private:
     float near_ = 0.3f;
     float far_ = 1000.f;
     float aspect_ = 0.f;
+    bool orthographic_ = false;
+    float orthoSize_ = 5.f;
+    std::shared_ptr<RenderTexture> target_;
+    bool depthTexture_ = false;
     bool hasProjection_ = false;
     Matrix4x4 projection_{1.f};
     CameraClearFlags clear_ = CameraClearFlags::Skybox;
     Color background_{0.19f, 0.30f, 0.47f, 1.f};
+    bool wireframe_ = false;
     float depth_ = 0.f;
     LayerMask cullingMask_ = kAllLayers;
     Rect rect_;

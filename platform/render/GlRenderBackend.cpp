@@ -4,6 +4,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Shader.h"
 #include "platform/render/Texture.h"
@@ -19,15 +20,15 @@ namespace {
 
 // GL names freed by resources whose owner may go at any time; deleted with the context current.
 struct Graveyard {
-    std::vector<GLuint> buffers, arrays, textures;
+    std::vector<GLuint> buffers, arrays, textures, framebuffers;
 };
 
 struct GlMesh final : GpuResource {
     std::shared_ptr<Graveyard> graveyard;
     std::shared_ptr<RenderStats> stats;
-    GLuint vao = 0, vbo[4] = {0, 0, 0, 0}, ebo = 0;
+    GLuint vao = 0, vbo[5] = {0, 0, 0, 0, 0}, ebo = 0;
     GLsizei indexCount = 0;
-    bool hasNormals = false, hasUV = false, hasColors = false;
+    bool hasNormals = false, hasUV = false, hasColors = false, hasTangents = false;
     GlMesh(std::shared_ptr<Graveyard> g, std::shared_ptr<RenderStats> s)
         : graveyard(std::move(g)), stats(std::move(s)) {
         ++stats->gpuMeshes;
@@ -55,6 +56,23 @@ struct GlTexture final : GpuResource {
     ~GlTexture() override {
         --stats->gpuTextures;
         graveyard->textures.push_back(id);
+    }
+};
+
+// The GPU side of a render texture: a framebuffer with a colour texture and a depth texture.
+struct GlRenderTexture final : GpuResource {
+    std::shared_ptr<Graveyard> graveyard;
+    std::shared_ptr<RenderStats> stats;
+    GLuint fbo = 0, color = 0, depth = 0;
+    GlRenderTexture(std::shared_ptr<Graveyard> g, std::shared_ptr<RenderStats> s)
+        : graveyard(std::move(g)), stats(std::move(s)) {
+        ++stats->gpuTextures;
+    }
+    ~GlRenderTexture() override {
+        --stats->gpuTextures;
+        graveyard->framebuffers.push_back(fbo);
+        graveyard->textures.push_back(color);
+        graveyard->textures.push_back(depth);
     }
 };
 
@@ -166,6 +184,10 @@ struct GlRenderBackend::Impl {
         std::erase(g.buffers, 0u);
         std::erase(g.arrays, 0u);
         std::erase(g.textures, 0u);
+        std::erase(g.framebuffers, 0u);
+        if (!g.framebuffers.empty())
+            glDeleteFramebuffers(static_cast<GLsizei>(g.framebuffers.size()), g.framebuffers.data());
+        g.framebuffers.clear();
         if (!g.buffers.empty()) glDeleteBuffers(static_cast<GLsizei>(g.buffers.size()), g.buffers.data());
         if (!g.arrays.empty()) glDeleteVertexArrays(static_cast<GLsizei>(g.arrays.size()), g.arrays.data());
         if (!g.textures.empty()) glDeleteTextures(static_cast<GLsizei>(g.textures.size()), g.textures.data());
@@ -202,6 +224,7 @@ struct GlRenderBackend::Impl {
         glBindAttribLocation(p, 1, "vl_Normal");
         glBindAttribLocation(p, 2, "vl_TexCoord0");
         glBindAttribLocation(p, 3, "vl_Color");
+        glBindAttribLocation(p, 4, "vl_Tangent");
         glBindFragDataLocation(p, 0, "vl_FragColor");
         glLinkProgram(p);
         glDeleteShader(vs);
@@ -256,9 +279,76 @@ struct GlRenderBackend::Impl {
         return stored.id ? stored : errorProgram;
     }
 
+    static void setTargetSampler(GLuint tex, const Texture& t) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        const GLint f = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        const GLint wrap = t.wrapMode() == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+
+    // The framebuffer of a render texture, made at its first use.
+    GlRenderTexture* targetFor(const RenderTexture& rt) {
+        GpuResource* r = rt.gpuResource();
+        if (r && r->backend == self) return r->refused ? nullptr : static_cast<GlRenderTexture*>(r);
+        auto res = std::make_unique<GlRenderTexture>(graveyard, self->stats_);
+        res->backend = self;
+        GlRenderTexture* g = res.get();
+        const int w = std::max(rt.width(), 1), h = std::max(rt.height(), 1);
+        GLint lastTex = 0, lastFbo = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &lastTex);
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &lastFbo);
+        glGenFramebuffers(1, &g->fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
+        if (rt.hasColor()) {
+            glGenTextures(1, &g->color);
+            glBindTexture(GL_TEXTURE_2D, g->color);
+            if (rt.colorFormat() == RenderTextureFormat::RGB565)
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, w, h, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+            else
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            setTargetSampler(g->color, rt);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g->color, 0);
+        } else {
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        }
+        if (rt.hasDepth()) {
+            glGenTextures(1, &g->depth);
+            glBindTexture(GL_TEXTURE_2D, g->depth);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+            setTargetSampler(g->depth, rt);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g->depth, 0);
+        }
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(lastTex));
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(lastFbo));
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            logErrorF("Render texture \"{}\" of {}x{} cannot be drawn into here (status 0x{:x})", rt.name, w,
+                      h, status);
+            res->refused = true;
+        }
+        rt.setGpuResource(std::move(res));
+        return g->refused ? nullptr : g;
+    }
+
     // The GL texture to sample for `t` (white when there is nothing drawable).
     GLuint textureFor(const Texture* t) {
         if (!t || !t->alive()) return white;
+        if (auto* rt = dynamic_cast<const RenderTexture*>(t)) {
+            GlRenderTexture* g = targetFor(*rt);
+            if (!g) return white;
+            return rt->hasColor() ? g->color : g->depth;
+        }
+        if (auto* view = dynamic_cast<const RenderTextureDepth*>(t)) {
+            RenderTexture* owner = view->owner();
+            GlRenderTexture* g = owner ? targetFor(*owner) : nullptr;
+            return g && g->depth ? g->depth : white;
+        }
         GpuResource* r = t->gpuResource();
         if (r && r->backend == self && r->version == t->version()) {
             if (r->refused) return white;
@@ -344,7 +434,7 @@ struct GlRenderBackend::Impl {
             auto res = std::make_unique<GlMesh>(graveyard, self->stats_);
             res->backend = self;
             glGenVertexArrays(1, &res->vao);
-            glGenBuffers(4, res->vbo);
+            glGenBuffers(5, res->vbo);
             glGenBuffers(1, &res->ebo);
             g = res.get();
             m.setGpuResource(std::move(res));
@@ -366,6 +456,7 @@ struct GlRenderBackend::Impl {
         g->hasNormals = upload(1, m.normalData().data(), m.normalData().size() * sizeof(Vector3), 3);
         g->hasUV = upload(2, m.uvData().data(), m.uvData().size() * sizeof(Vector2), 2);
         g->hasColors = upload(3, m.colorData().data(), m.colorData().size() * sizeof(Color), 4);
+        g->hasTangents = upload(4, m.tangentData().data(), m.tangentData().size() * sizeof(Vector4), 4);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(m.indexData().size() * sizeof(std::uint32_t)),
@@ -556,7 +647,13 @@ void GlRenderBackend::beginFrame(int width, int height) {
 void GlRenderBackend::renderCamera(const CameraPass& pass, std::span<const DrawItem> items) {
     Impl& im = *impl_;
     ++stats_->cameraPasses;
-    glBindFramebuffer(GL_FRAMEBUFFER, im.fbo);
+    GLuint target = im.fbo;
+    if (pass.target) {
+        GlRenderTexture* g = im.targetFor(*pass.target);
+        if (!g) return;
+        target = g->fbo;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(pass.x, pass.y, pass.width, pass.height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(pass.x, pass.y, pass.width, pass.height);
@@ -600,6 +697,7 @@ void GlRenderBackend::renderCamera(const CameraPass& pass, std::span<const DrawI
         ++stats_->skyDraws;
     }
 
+    if (pass.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     GLuint current = 0;
     for (const DrawItem& item : items) {
         GlMesh* mesh = im.meshFor(*item.mesh);
@@ -617,11 +715,57 @@ void GlRenderBackend::renderCamera(const CameraPass& pass, std::span<const DrawI
         if (!mesh->hasNormals) glVertexAttrib3f(1, 0.f, 0.f, -1.f);
         if (!mesh->hasUV) glVertexAttrib2f(2, 0.f, 0.f);
         if (!mesh->hasColors) glVertexAttrib4f(3, 1.f, 1.f, 1.f, 1.f);
+        if (!mesh->hasTangents) glVertexAttrib4f(4, 0.f, 0.f, 0.f, 0.f);
         glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_->drawCalls;
     }
+    if (pass.wireframe) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderBackend::blit(RenderTexture* destination, const Material& material) {
+    Impl& im = *impl_;
+    GLuint target = im.fbo;
+    int w = im.width, h = im.height;
+    if (destination) {
+        GlRenderTexture* g = im.targetFor(*destination);
+        if (!g) return;
+        target = g->fbo;
+        w = destination->width();
+        h = destination->height();
+    }
+    const Shader& sh = *material.shader();
+    const Program& prog = im.programFor(sh);
+    if (!prog.id) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    im.applyState(sh.state());
+    glUseProgram(prog.id);
+    PassValues pv{};
+    pv.view = pv.proj = pv.vp = pv.invVP = Matrix4x4(1.f);
+    const float fw = static_cast<float>(std::max(w, 1)), fh = static_cast<float>(std::max(h, 1));
+    pv.screen = Vector4(fw, fh, 1.f / fw, 1.f / fh);
+    im.bindUniforms(prog, sh, &material, pv, Matrix4x4(1.f));
+    glBindVertexArray(im.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    ++stats_->blits;
+    glBindFramebuffer(GL_FRAMEBUFFER, im.fbo);
+}
+
+void GlRenderBackend::copyFrameInto(RenderTexture& target) {
+    Impl& im = *impl_;
+    GlRenderTexture* g = im.targetFor(target);
+    if (!g || !target.hasColor()) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, im.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g->fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, im.width, im.height, 0, 0, target.width(), target.height(), GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, im.fbo);
 }
 
 void GlRenderBackend::endFrame() {

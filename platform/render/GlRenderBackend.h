@@ -27,6 +27,8 @@ public:
     void beginFrame(int width, int height) override;
     void renderCamera(const CameraPass& pass, std::span<const DrawItem> items) override;
     void endFrame() override;
+    void blit(RenderTexture* destination, const Material& material) override;
+    void copyFrameInto(RenderTexture& target) override;
     bool hasGpu() const override { return true; }
     // Opaque RGBA8, top row first, of the last frame's size.
     bool readPixels(Image& out) override;

@@ -10,6 +10,7 @@ std::atomic<std::int64_t> gLiveMeshes{0};
 const std::vector<Vector3> kNoVec3;
 const std::vector<Vector2> kNoVec2;
 const std::vector<Color> kNoColors;
+const std::vector<Vector4> kNoVec4;
 const std::vector<std::uint32_t> kNoIndices;
 } // namespace
 
@@ -32,6 +33,7 @@ std::shared_ptr<Mesh> Mesh::clone() const {
         m->uv_ = uv_;
         m->normals_ = normals_;
         m->colors_ = colors_;
+        m->tangents_ = tangents_;
         m->triangles_ = triangles_;
         m->vertexCount_ = vertexCount_;
         m->indexCount_ = indexCount_;
@@ -51,6 +53,9 @@ const std::vector<Vector3>& Mesh::normals() const {
 }
 const std::vector<Color>& Mesh::colors() const {
     return readable_ ? colors_ : kNoColors;
+}
+const std::vector<Vector4>& Mesh::tangents() const {
+    return readable_ ? tangents_ : kNoVec4;
 }
 const std::vector<std::uint32_t>& Mesh::triangles() const {
     return readable_ ? triangles_ : kNoIndices;
@@ -83,6 +88,32 @@ void Mesh::setColors(std::vector<Color> c) {
     colors_ = std::move(c);
     changed();
 }
+void Mesh::setTangents(std::vector<Vector4> t) {
+    if (!writable("setTangents")) return;
+    tangents_ = std::move(t);
+    changed();
+}
+std::vector<Vector3>& Mesh::editVertices() {
+    if (!writable("editVertices")) return scratchVertices_;
+    return vertices_;
+}
+std::vector<Vector4>& Mesh::editTangents() {
+    if (!writable("editTangents")) return scratchTangents_;
+    return tangents_;
+}
+std::vector<std::uint32_t>& Mesh::editTriangles() {
+    if (!writable("editTriangles")) return scratchTriangles_;
+    return triangles_;
+}
+void Mesh::touch() {
+    scratchVertices_.clear();
+    scratchTangents_.clear();
+    scratchTriangles_.clear();
+    if (!readable_) return;
+    vertexCount_ = vertices_.size();
+    indexCount_ = triangles_.size();
+    changed();
+}
 void Mesh::setTriangles(std::vector<std::uint32_t> indices) {
     if (!writable("setTriangles")) return;
     triangles_ = std::move(indices);
@@ -95,6 +126,7 @@ void Mesh::clear() {
     uv_.clear();
     normals_.clear();
     colors_.clear();
+    tangents_.clear();
     triangles_.clear();
     vertexCount_ = indexCount_ = 0;
     changed();
@@ -152,6 +184,7 @@ void Mesh::uploaded() const {
     std::vector<Vector2>().swap(self->uv_);
     std::vector<Vector3>().swap(self->normals_);
     std::vector<Color>().swap(self->colors_);
+    std::vector<Vector4>().swap(self->tangents_);
     std::vector<std::uint32_t>().swap(self->triangles_);
 }
 
@@ -163,6 +196,8 @@ std::string Mesh::validate() const {
             return fmt::format("{} normals for {} vertices", normals_.size(), n);
         if (!colors_.empty() && colors_.size() != n)
             return fmt::format("{} colours for {} vertices", colors_.size(), n);
+        if (!tangents_.empty() && tangents_.size() != n)
+            return fmt::format("{} tangents for {} vertices", tangents_.size(), n);
         if (triangles_.size() % 3 != 0)
             return fmt::format("{} indices is not a whole number of triangles", triangles_.size());
         for (std::uint32_t i : triangles_)

@@ -1,5 +1,6 @@
 #pragma once
-// Triangle mesh: float vertices with optional UVs, normals and colours, and a triangle index list.
+// Triangle mesh: float vertices with optional UVs, normals, colours and tangents (4-vectors, vertex
+// input vl_Tangent), and a triangle index list.
 // Front faces wind clockwise as seen by the camera (the engine's convention); shaders cull back faces
 // unless they say otherwise. Every change bumps version(), so the GPU copy is re-made on the next draw.
 // Main thread only once handed to a renderer; a worker may fill a mesh it owns alone.
@@ -34,6 +35,7 @@ public:
     const std::vector<Vector2>& uv() const;
     const std::vector<Vector3>& normals() const;
     const std::vector<Color>& colors() const;
+    const std::vector<Vector4>& tangents() const;
     const std::vector<std::uint32_t>& triangles() const;
     std::size_t vertexCount() const { return vertexCount_; }
 
@@ -43,8 +45,17 @@ public:
     void setUV(std::vector<Vector2> uv);
     void setNormals(std::vector<Vector3> n);
     void setColors(std::vector<Color> c);
+    void setTangents(std::vector<Vector4> t);
     void setTriangles(std::vector<std::uint32_t> indices);
     void clear();
+
+    // In-place access for meshes that grow a little at a time (lines): no copy of the whole list per
+    // change. Call touch() after changing them; with a no-longer-readable mesh they give empty lists
+    // that are dropped at touch().
+    std::vector<Vector3>& editVertices();
+    std::vector<Vector4>& editTangents();
+    std::vector<std::uint32_t>& editTriangles();
+    void touch();
 
     // Local bounds; set by recalculateBounds (not updated by the setters, as engines do).
     const Bounds& bounds() const { return bounds_; }
@@ -67,6 +78,7 @@ public:
     const std::vector<Vector2>& uvData() const { return uv_; }
     const std::vector<Vector3>& normalData() const { return normals_; }
     const std::vector<Color>& colorData() const { return colors_; }
+    const std::vector<Vector4>& tangentData() const { return tangents_; }
     const std::vector<std::uint32_t>& indexData() const { return triangles_; }
     std::size_t indexCount() const { return indexCount_; }
     GpuResource* gpuResource() const { return gpu_.get(); }
@@ -82,7 +94,11 @@ private:
     std::vector<Vector2> uv_;
     std::vector<Vector3> normals_;
     std::vector<Color> colors_;
+    std::vector<Vector4> tangents_;
     std::vector<std::uint32_t> triangles_;
+    std::vector<Vector3> scratchVertices_; // what the edit accessors give once not readable
+    std::vector<Vector4> scratchTangents_;
+    std::vector<std::uint32_t> scratchTriangles_;
     std::size_t vertexCount_ = 0;
     std::size_t indexCount_ = 0;
     Bounds bounds_;

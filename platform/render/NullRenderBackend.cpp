@@ -31,6 +31,7 @@ void NullRenderBackend::beginFrame(int width, int height) {
     height_ = height;
     lastFrame_.clear();
     lastPasses_.clear();
+    lastBlits_.clear();
     ++stats_->frames;
 }
 
@@ -45,6 +46,13 @@ void NullRenderBackend::useTexture(const Texture* t) {
     ++stats_->textureUploads;
     t->uploaded();
 }
+
+void NullRenderBackend::blit(RenderTexture* destination, const Material& material) {
+    ++stats_->blits;
+    lastBlits_.push_back({destination, &material});
+}
+
+void NullRenderBackend::copyFrameInto(RenderTexture&) {}
 
 void NullRenderBackend::renderCamera(const CameraPass& pass, std::span<const DrawItem> items) {
     ++stats_->cameraPasses;

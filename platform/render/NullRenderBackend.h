@@ -19,12 +19,19 @@ public:
     void beginFrame(int width, int height) override;
     void renderCamera(const CameraPass& pass, std::span<const DrawItem> items) override;
     void endFrame() override {}
+    void blit(RenderTexture* destination, const Material& material) override;
+    void copyFrameInto(RenderTexture& target) override;
     bool hasGpu() const override { return false; }
     bool readPixels(Image&) override { return false; }
 
     // Draws of the last frame, in order.
     const std::vector<DrawRecord>& lastFrame() const { return lastFrame_; }
     const std::vector<CameraPass>& lastPasses() const { return lastPasses_; }
+    struct BlitRecord {
+        RenderTexture* destination;
+        const Material* material;
+    };
+    const std::vector<BlitRecord>& lastBlits() const { return lastBlits_; }
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -33,6 +40,7 @@ private:
 
     std::vector<DrawRecord> lastFrame_;
     std::vector<CameraPass> lastPasses_;
+    std::vector<BlitRecord> lastBlits_;
     int width_ = 0, height_ = 0;
 };
 

@@ -13,6 +13,7 @@ namespace plat {
 class Material;
 class Mesh;
 class Renderer;
+class RenderTexture;
 class Texture;
 
 struct CameraPass {
@@ -21,9 +22,11 @@ struct CameraPass {
     Matrix4x4 projection{1.f};
     Vector3 position{0, 0, 0};
     int x = 0, y = 0, width = 0, height = 0; // viewport in pixels of the target
+    RenderTexture* target = nullptr;         // null: the frame's target
     CameraClearFlags clear = CameraClearFlags::Skybox;
     Color background;
     const Material* sky = nullptr; // for Skybox clearing; null clears to the background colour
+    bool wireframe = false;        // the items drawn as edges
     float time = 0, deltaTime = 0;
 };
 
@@ -42,6 +45,7 @@ struct RenderStats {
     std::int64_t cameraPasses = 0;
     std::int64_t drawCalls = 0;
     std::int64_t skyDraws = 0;
+    std::int64_t blits = 0;
     std::int64_t meshUploads = 0;
     std::int64_t textureUploads = 0;
     std::int64_t gpuMeshes = 0;   // live
@@ -57,6 +61,10 @@ public:
     virtual void renderCamera(const CameraPass& pass, std::span<const DrawItem> items) = 0;
     // Leaves the target bound with a full-size viewport, for the UI pass that follows.
     virtual void endFrame() = 0;
+    // A full-screen triangle through the material into `destination` (null: the frame's target).
+    virtual void blit(RenderTexture* destination, const Material& material) = 0;
+    // Copies the frame's picture so far into the colour of `target` (scaled to its size).
+    virtual void copyFrameInto(RenderTexture& target) = 0;
 
     // Whether it draws on a GPU (the UI pass has nothing to do otherwise).
     virtual bool hasGpu() const = 0;

@@ -3,9 +3,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ImageEffect.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
@@ -132,6 +134,9 @@ std::vector<Camera*> RenderSystem::camerasInDrawOrder() const {
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+        // Pictures first, so that what draws to the frame may use them.
+        const bool ta = a->targetTexture() != nullptr, tb = b->targetTexture() != nullptr;
+        if (ta != tb) return ta;
         if (a->depth() != b->depth()) return a->depth() < b->depth();
         return a->creationIndex() < b->creationIndex();
     });
@@ -185,11 +190,34 @@ void RenderSystem::render() {
         pass.height = static_cast<int>(pr.height + 0.5f);
         pass.clear = cam->clearFlags();
         pass.background = cam->backgroundColor();
+        pass.wireframe = cam->wireframe();
         std::shared_ptr<Material> sky =
             cam->clearFlags() == CameraClearFlags::Skybox ? RenderSettings::skybox() : nullptr;
         pass.sky = sky.get();
         pass.time = static_cast<float>(world_.time().time); // shaders take float seconds
         pass.deltaTime = world_.time().deltaTime;
+        pass.target = cam->targetTexture().get();
+
+        // A full-screen effect on the camera: the camera draws into a picture of its own, handed to
+        // the effect, which draws it on.
+        ImageEffect* effect = nullptr;
+        for (Component* c : cam->sceneObject().getComponents<Component>())
+            if (auto* e = dynamic_cast<ImageEffect*>(c); e && c->isActiveAndEnabled()) {
+                effect = e;
+                break;
+            }
+        std::shared_ptr<RenderTexture> source;
+        if (effect) {
+            auto& slot = effectSources_[cam];
+            if (!slot || slot->width() != pass.width || slot->height() != pass.height)
+                slot = std::make_shared<RenderTexture>(std::max(pass.width, 1), std::max(pass.height, 1), 24,
+                                                       RenderTextureFormat::ARGB32);
+            source = slot;
+            if (pass.clear == CameraClearFlags::DepthOnly || pass.clear == CameraClearFlags::Nothing)
+                backend_->copyFrameInto(*source);
+            pass.target = source.get();
+            pass.x = pass.y = 0;
+        }
 
         const Frustum frustum = Frustum::fromMatrix(pass.projection * pass.view);
         const LayerMask mask = cam->cullingMask();
@@ -217,8 +245,18 @@ void RenderSystem::render() {
             return a.distance < b.distance;
         });
         lastDrawCount_ += items_.size();
+        if (pass.target) pass.target->countDraw();
         backend_->renderCamera(pass, items_);
+        if (effect && alive) {
+            if (cam->depthTextureMode())
+                Shader::setGlobalTexture("_CameraDepthTexture", source->depthBuffer());
+            effect->onRenderImage(source, cam->targetTexture().get());
+        }
     }
+    // Effects of cameras that went.
+    std::erase_if(effectSources_, [&cams](const auto& kv) {
+        return std::find(cams.begin(), cams.end(), kv.first) == cams.end();
+    });
     if (backend_) backend_->endFrame();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/render/RenderBackend.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace plat {
 class Camera;
 class Material;
 class Renderer;
+class RenderTexture;
 
 class RenderSystem {
 public:
@@ -76,6 +78,7 @@ private:
     std::size_t lastDrawCount_ = 0;
     std::uint64_t nextCameraIndex_ = 0;
     std::shared_ptr<Material> errorMaterial_;
+    std::map<const Camera*, std::shared_ptr<RenderTexture>> effectSources_; // what effect cameras draw into
 
     friend class Camera;
 };

@@ -15,7 +15,8 @@
 //   vl_ScreenParams (vec4: width, height, 1/width, 1/height), vl_FogColor (vec4),
 //   vl_FogParams (vec4: on 0/1, start, end, 0)
 // Vertex inputs: location 0 vl_Vertex (vec3), 1 vl_Normal (vec3), 2 vl_TexCoord0 (vec2),
-// 3 vl_Color (vec4); a mesh without normals or colours feeds (0, 0, -1) and white. World space is
+// 3 vl_Color (vec4), 4 vl_Tangent (vec4); a mesh without normals, colours or tangents feeds (0, 0, -1),
+// white and zero. World space is
 // left-handed (x right, y up, z forward); vl_MatrixV already flips z into GL's view space.
 //
 // A name without a file (or a file that fails to compile on the GPU) gives the error shader, drawn in

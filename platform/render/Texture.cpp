@@ -25,6 +25,12 @@ Texture::Texture(int width, int height, TextureFormat format)
     ++gLiveTextures;
 }
 
+Texture::Texture(int width, int height, GpuOnly)
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), format_(TextureFormat::RGBA8),
+      readable_(false) {
+    ++gLiveTextures;
+}
+
 Texture::~Texture() {
     if (alive_) --gLiveTextures;
 }

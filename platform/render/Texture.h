@@ -21,12 +21,12 @@ enum class WrapMode { Clamp, Repeat };
 class Texture {
 public:
     Texture(int width, int height, TextureFormat format = TextureFormat::RGBA8);
-    ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
     // RGBA8 pictures (Gray8 and RGB8 are expanded) or R32F ones; null for an empty picture.
     static std::shared_ptr<Texture> fromImage(const Image& image, std::string name = {});
+    virtual ~Texture();
 
     // Textures alive (created and not destroyed) in the process.
     static std::int64_t liveCount();
@@ -71,6 +71,11 @@ public:
     GpuResource* gpuResource() const { return gpu_.get(); }
     void setGpuResource(std::unique_ptr<GpuResource> r) const { gpu_ = std::move(r); }
     void uploaded() const;
+
+protected:
+    // A texture whose pixels live on the GPU only (render textures): no CPU copy, not readable.
+    struct GpuOnly {};
+    Texture(int width, int height, GpuOnly);
 
 private:
     int width_, height_;

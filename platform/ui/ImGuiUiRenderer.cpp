@@ -3,13 +3,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/RoundedRectangle.h"
 #include "platform/ui/Text.h"
 
 #include <epoxy/gl.h>
@@ -19,6 +22,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -116,6 +120,14 @@ struct ImGuiUiRenderer::Impl {
         std::uint64_t revision = 0;
     };
     std::unordered_map<const SpriteTexture*, Texture> textures;
+    // Sprites with a mask applied, by (sprite texture, mask); rebuilt when either changes.
+    struct Masked {
+        std::weak_ptr<SpriteTexture> sprite;
+        std::weak_ptr<plat::Texture> mask;
+        std::uint64_t spriteRevision = 0, maskVersion = 0;
+        std::shared_ptr<SpriteTexture> result;
+    };
+    std::map<std::pair<const void*, const void*>, Masked> masked;
 
     // Per frame.
     ImDrawList* list = nullptr;
@@ -143,6 +155,10 @@ struct ImGuiUiRenderer::Impl {
     std::optional<std::array<ImVec2, 4>> project(const Canvas& canvas, const Matrix4x4& m,
                                                  const ui::Rect& r) const;
     void drawText(const ui::Text& text, const std::array<ImVec2, 4>& quad, float pixelsPerUnit);
+    std::shared_ptr<SpriteTexture> maskedTexture(const std::shared_ptr<SpriteTexture>& sprite,
+                                                 const std::shared_ptr<plat::Texture>& mask);
+    void drawRounded(const ui::RoundedRectangle& rr, const Canvas& canvas, const Matrix4x4& m,
+                     const ui::Rect& r);
 };
 
 // ---------------------------------------------------------------- set-up
@@ -175,9 +191,27 @@ ImGuiUiRenderer::ImGuiUiRenderer(World& world, Options options)
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h); // builds the atlas
     m.hook = world.addFrameHook(FramePhase::UI, [this] { renderFrame(); });
+    ui::Text::setMeasurer([this](std::string_view text, float fontSize) {
+        const Impl& im = *impl_;
+        float width = 0;
+        std::size_t lines = 1, start = 0;
+        for (;;) {
+            const std::size_t end = text.find('\n', start);
+            const std::string_view line =
+                text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+            width = std::max(
+                width,
+                im.font->CalcTextSizeA(fontSize, FLT_MAX, 0.f, line.data(), line.data() + line.size()).x);
+            if (end == std::string_view::npos) break;
+            ++lines;
+            start = end + 1;
+        }
+        return Vector2{width, fontSize * static_cast<float>(lines)};
+    });
 }
 
 ImGuiUiRenderer::~ImGuiUiRenderer() {
+    ui::Text::setMeasurer({});
     impl_->world.removeFrameHook(impl_->hook);
     if (impl_->gpuAttached()) impl_->releaseGl(); // else the context is gone with its target
     ImGui::DestroyContext(impl_->context);
@@ -265,12 +299,15 @@ void ImGuiUiRenderer::Impl::visit(SceneObject& o, RectTransform& rt, const Matri
             ImU32 col = toColor(img->color());
             const auto& sprite = img->sprite();
             if (sprite && sprite->texture && sprite->texture->valid()) {
-                const SpriteTexture& tex = *sprite->texture;
+                std::shared_ptr<SpriteTexture> drawn = sprite->texture;
+                if (const auto& mat = img->material())
+                    if (auto mask = mat->getTexture("_MaskTex")) drawn = maskedTexture(sprite->texture, mask);
+                const SpriteTexture& tex = *drawn;
                 float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
                 // Texture rows run top down; the sprite rectangle counts from the bottom.
                 float u0 = sprite->rect.x / tw, u1 = sprite->rect.xMax() / tw;
                 float vTop = (th - sprite->rect.yMax()) / th, vBottom = (th - sprite->rect.y) / th;
-                ImTextureID id = glReady ? textureFor(sprite->texture) : nullptr;
+                ImTextureID id = glReady ? textureFor(drawn) : nullptr;
                 list->AddImageQuad(id, q[0], q[1], q[2], q[3], ImVec2(u0, vBottom), ImVec2(u0, vTop),
                                    ImVec2(u1, vTop), ImVec2(u1, vBottom), col);
                 ++stats.images;
@@ -284,6 +321,8 @@ void ImGuiUiRenderer::Impl::visit(SceneObject& o, RectTransform& rt, const Matri
             auto unit = project(canvas, m, ui::Rect(0, 0, 0, 1));
             if (unit) ppu = std::hypot((*unit)[1].x - (*unit)[0].x, (*unit)[1].y - (*unit)[0].y);
             drawText(*text, q, ppu);
+        } else if (auto* rr = dynamic_cast<ui::RoundedRectangle*>(g)) {
+            drawRounded(*rr, canvas, m, r);
         }
     }
 
@@ -360,7 +399,20 @@ void ImGuiUiRenderer::Impl::drawText(const ui::Text& text, const std::array<ImVe
         float w = font->CalcTextSizeA(size, FLT_MAX, 0.f, base + b, base + e).x;
         float x = std::floor(mn.x + (boxW - w) * frac.x + 0.5f);
         float yy = std::floor(y + 0.5f);
-        if (e > b) list->AddText(font, size, ImVec2(x, yy), col, base + b, base + e);
+        if (e > b) {
+            if (text.outlineOn() && text.outlineWidth() > 0.f) {
+                const float o = std::max(1.f, text.outlineWidth() * size * 0.5f);
+                const ImU32 oc = toColor(text.outlineColor());
+                static const float dirs[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                                 {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+                for (const auto& d : dirs)
+                    list->AddText(font, size, ImVec2(x + d[0] * o, yy + d[1] * o), oc, base + b, base + e);
+            }
+            list->AddText(font, size, ImVec2(x, yy), col, base + b, base + e);
+            if (text.bold())
+                list->AddText(font, size, ImVec2(x + std::max(1.f, size * 0.04f), yy), col, base + b,
+                              base + e);
+        }
         texts.emplace_back(base + b, base + e);
         bool lastLine = li + 1 == lines.size();
         if (caret && !caretDrawn && caretAt >= b &&
@@ -374,6 +426,67 @@ void ImGuiUiRenderer::Impl::drawText(const ui::Text& text, const std::array<ImVe
     }
     list->PopClipRect();
     ++stats.texts;
+}
+
+std::shared_ptr<SpriteTexture>
+ImGuiUiRenderer::Impl::maskedTexture(const std::shared_ptr<SpriteTexture>& sprite,
+                                     const std::shared_ptr<plat::Texture>& mask) {
+    for (auto it = masked.begin(); it != masked.end();)
+        it = (it->second.sprite.expired() || it->second.mask.expired()) ? masked.erase(it) : std::next(it);
+    Masked& entry = masked[{sprite.get(), mask.get()}];
+    if (entry.result && entry.spriteRevision == sprite->revision && entry.maskVersion == mask->version())
+        return entry.result;
+    auto out = std::make_shared<SpriteTexture>(*sprite);
+    out->name = sprite->name + " (masked)";
+    const int mw = mask->width(), mh = mask->height();
+    if (mw > 0 && mh > 0 && mask->alive())
+        for (int y = 0; y < out->height; ++y)
+            for (int x = 0; x < out->width; ++x) {
+                // Sprite rows run top down, texture rows bottom up.
+                const int mx = std::min(mw - 1, x * mw / out->width);
+                const int my = std::min(mh - 1, (out->height - 1 - y) * mh / out->height);
+                const Color c = mask->getPixel(mx, my);
+                const float a = mask->format() == TextureFormat::R32F ? c.r : c.a;
+                auto& px = out->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(out->width) +
+                                      static_cast<std::size_t>(x)) *
+                                         4 +
+                                     3];
+                px = static_cast<std::uint8_t>(std::lround(static_cast<float>(px) * clamp01(a)));
+            }
+    out->touch();
+    entry.sprite = sprite;
+    entry.mask = mask;
+    entry.spriteRevision = sprite->revision;
+    entry.maskVersion = mask->version();
+    entry.result = out;
+    return out;
+}
+
+void ImGuiUiRenderer::Impl::drawRounded(const ui::RoundedRectangle& rr, const Canvas& canvas,
+                                        const Matrix4x4& m, const ui::Rect& r) {
+    constexpr int kArc = 6;
+    const float maxR = 0.5f * std::min(std::abs(r.width), std::abs(r.height));
+    const auto& radii = rr.cornerRadii();
+    // Corners bottom-left, top-left, top-right, bottom-right, each an arc round its centre.
+    const Vector2 centres[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+    const float startAngle[4] = {270.f, 180.f, 90.f, 0.f};
+    const Vector2 inward[4] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+    std::vector<ImVec2> pts;
+    pts.reserve(4 * (kArc + 1));
+    for (int c = 0; c < 4; ++c) {
+        const float rad = std::clamp(radii[static_cast<std::size_t>(c)], 0.f, maxR);
+        const Vector2 centre = centres[c] + inward[c] * rad;
+        for (int k = 0; k <= kArc; ++k) {
+            const float a = (startAngle[c] - 90.f * static_cast<float>(k) / kArc) * kDeg2Rad;
+            const Vector2 p = centre + Vector2{std::cos(a), std::sin(a)} * rad;
+            auto sp = canvas.worldToScreenPoint(transformPoint(m, Vector3(p, 0.f)));
+            if (!sp) return;
+            pts.emplace_back(sp->x, screenHeight - sp->y);
+        }
+        if (rad <= 0.f) pts.resize(pts.size() - kArc); // a square corner is one point
+    }
+    list->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), toColor(rr.color()));
+    ++stats.rects;
 }
 
 // ---------------------------------------------------------------- GL

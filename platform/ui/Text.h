@@ -1,9 +1,14 @@
 #pragma once
 // A UI text label. The text is shown as it stands (UTF-8; "\n" breaks lines; no markup and no
-// format directives), wrapped at the rectangle's width when wrapping is on.
+// format directives), wrapped at the rectangle's width when wrapping is on. Bold and an outline (the
+// text material's "OUTLINE_ON" switch, with a width in fractions of the font size) are drawing
+// options. preferredSize measures the text with the UI renderer's font when one exists, else with
+// an average glyph advance of 0.6 font sizes.
 #include "platform/ui/Graphic.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace plat::ui {
 
@@ -36,12 +41,35 @@ public:
     void setAlignment(TextAnchor a) { alignment_ = a; }
     bool wrap() const { return wrap_; }
     void setWrap(bool on) { wrap_ = on; }
+    bool bold() const { return bold_; }
+    void setBold(bool on) { bold_ = on; }
+
+    // The outline switch of the text material ("OUTLINE_ON"): width as a fraction of the font size.
+    bool outlineOn() const { return outlineOn_; }
+    float outlineWidth() const { return outlineWidth_; }
+    Color outlineColor() const { return outlineColor_; }
+    void setOutline(bool on, float width, Color color) {
+        outlineOn_ = on;
+        outlineWidth_ = width < 0 ? 0 : width;
+        outlineColor_ = color;
+    }
+
+    // Width of the longest line and height of all lines ("\n" separated), unwrapped, in canvas units.
+    Vector2 preferredSize() const;
+
+    // How texts are measured: (text, font size) -> size. Set by the UI renderer while it lives.
+    using Measurer = std::function<Vector2(std::string_view text, float fontSize)>;
+    static void setMeasurer(Measurer m);
 
 private:
     std::string text_;
     float fontSize_ = 14.f;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool wrap_ = true;
+    bool bold_ = false;
+    bool outlineOn_ = false;
+    float outlineWidth_ = 0;
+    Color outlineColor_{0, 0, 0, 1};
 };
 
 } // namespace plat::ui

@@ -67,9 +67,13 @@ TEST_F(MapScene, TheGlobeGrowsUnderTheCameraBehindItsSky) {
     EXPECT_LT(glm::length(camera->GetCamera()->transform().position()), 1000.f);
     EXPECT_GT(drawnTiles(), 4);
     EXPECT_TRUE(KaltoGeneralConfiguration::Instance()->checkTileSettings().empty());
-    // The sky camera draws first; the globe camera keeps its picture and clears only depth.
-    const std::vector<plat::Camera*> cameras = plat::Camera::allCameras(h.world());
+    // The sky camera draws first; the globe camera keeps its picture and clears only depth. (The
+    // see-through effect's two cameras draw into pictures of their own before these.)
+    std::vector<plat::Camera*> cameras;
+    for (plat::Camera* c : plat::Camera::allCameras(h.world()))
+        if (!c->targetTexture()) cameras.push_back(c);
     ASSERT_EQ(cameras.size(), 2u);
+    EXPECT_EQ(plat::Camera::allCameras(h.world()).size(), 4u);
     EXPECT_EQ(cameras[0]->clearFlags(), plat::CameraClearFlags::Skybox);
     EXPECT_EQ(cameras[1], camera->GetCamera());
     EXPECT_EQ(cameras[1]->clearFlags(), plat::CameraClearFlags::DepthOnly);

@@ -1,3 +1,4 @@
+#include "platform/render/RenderTexture.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/render/RenderScene.h"
 
@@ -123,6 +124,38 @@ TEST_F(CameraTest, MainCameraAndDrawOrder) {
     EXPECT_EQ(plat::Camera::allCameras(), (std::vector<plat::Camera*>{sky, b}));
     plat::destroy(&b->sceneObject());
     EXPECT_EQ(plat::Camera::main(), sky);
+}
+
+TEST_F(CameraTest, OrthographicViewsKeepSizesWhateverTheDistance) {
+    plat::Camera* cam = vtest::addCamera("Ortho", {0, 0, 0});
+    cam->setOrthographic(true);
+    cam->setOrthographicSize(10.f); // 20 units high, 40 wide on the 2:1 screen
+    cam->setNearClipPlane(1.f);
+    cam->setFarClipPlane(1000.f);
+    for (float z : {5.f, 50.f, 500.f}) {
+        EXPECT_THAT(cam->worldToViewportPoint({20, 10, z}), Near3(Vector3(1, 1, z), 1e-4f));
+        EXPECT_THAT(cam->worldToScreenPoint({-20, -10, z}), Near3(Vector3(0, 0, z), 1e-3f));
+        EXPECT_THAT(cam->worldToScreenPoint({0, 0, z}), Near3(Vector3(100, 50, z), 1e-3f));
+    }
+    // Rays of an orthographic view are parallel.
+    EXPECT_THAT(cam->screenPointToRay(Vector2(10, 10)).direction, Near3(Vector3(0, 0, 1), 1e-5f));
+    // Back in perspective, farther points come nearer the centre.
+    cam->setOrthographic(false);
+    EXPECT_GT(cam->worldToScreenPoint({20, 10, 50}).x, cam->worldToScreenPoint({20, 10, 500}).x + 10.f);
+}
+
+TEST_F(CameraTest, CamerasWithAPictureDrawFirstAtThePicturesSize) {
+    plat::Camera* screen = vtest::addCamera("Screen", {0, 0, 0});
+    screen->setDepth(-5);
+    plat::Camera* picture = vtest::addCamera("Picture", {0, 0, 0});
+    picture->setDepth(3);
+    picture->setTargetTexture(
+        std::make_shared<plat::RenderTexture>(64, 32, 24, plat::RenderTextureFormat::RGB565));
+    EXPECT_EQ(plat::Camera::allCameras(), (std::vector<plat::Camera*>{picture, screen}));
+    EXPECT_EQ(picture->pixelWidth(), 64);
+    EXPECT_EQ(picture->pixelHeight(), 32);
+    EXPECT_FLOAT_EQ(picture->aspect(), 2.f);
+    EXPECT_EQ(screen->pixelWidth(), 200);
 }
 
 // Records the cameras it is told about before they draw.

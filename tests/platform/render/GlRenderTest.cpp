@@ -72,6 +72,30 @@ protected:
     plat::Camera* cam = nullptr;
 };
 
+// A wireframe camera draws the triangles' edges only: inside a triangle the background shows, on its
+// edge the quad's colour.
+TEST_F(GlRenderTest, AWireframeCameraDrawsEdgesOnly) {
+    VTEST_HEADLESS_GL(t, 160, 120);
+    target = std::move(t);
+    target->attach(h.world());
+    texturedQuad();
+    const Vector3 inside{1.5f, -0.5f, 10}; // on no edge and no diagonal
+    cam->setWireframe(true);
+    h.step();
+    plat::Image img = frame();
+    auto [ix, iy] = screenOf(inside);
+    EXPECT_PIXEL(img, ix, iy, kBackground);
+    auto [ex, ey] = screenOf({2, -0.5f, 10}); // the right edge, in the green quadrant
+    bool edgeDrawn = false;
+    for (int dx = -2; dx <= 2; ++dx)
+        edgeDrawn = edgeDrawn || vtest::near(vtest::pixelAt(img, ex + dx, ey), kGreen);
+    EXPECT_TRUE(edgeDrawn);
+    cam->setWireframe(false);
+    h.step();
+    img = frame();
+    EXPECT_PIXEL(img, ix, iy, kGreen);
+}
+
 TEST_F(GlRenderTest, TexturedQuadGivesItsColoursWhereTheCameraMathPutsThem) {
     VTEST_HEADLESS_GL(t, 160, 120);
     target = std::move(t);
