@@ -4,6 +4,7 @@
 #include "app/LoadingMessageRotateSpinner.h"
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_attributionDisplayHandler.h"
+#include "app/Vallora_AppViewManager.h"
 #include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
@@ -41,6 +42,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "services/VL_RemoteSettingsService.h"
 
 #include <cmath>
 
@@ -102,9 +104,10 @@ void buildMapFeatures() {
 }
 
 // The map's loading indicators: a small turning ring while tiles download, the download counters
-// and the current layer's attribution along the bottom edge.
-void buildMapOverlay() {
-    plat::SceneObject* root = plat::SceneObject::create("MapsCanvas");
+// and the current layer's attribution along the bottom edge. A view of the view manager: its first
+// child, which the map hides while other modes cover it.
+void buildMapOverlay(plat::SceneObject& view) {
+    plat::SceneObject* root = plat::SceneObject::create(kMapOverlayObject, &view);
     auto* canvas = root->addComponent<plat::Canvas>();
     canvas->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
 
@@ -201,9 +204,19 @@ void build(plat::Scene&) {
     plat::SceneObject::create("FloatingOrigin")->addComponent<KaltoKeepCameraNearOrigin>();
     plat::SceneObject::create("Keyboard")->addComponent<MapKeyboardControls>();
     buildMapFeatures();
-    buildMapOverlay();
     buildAirspaceLayer();
     buildWeatherAndAvalanche();
+
+    // The remote settings are fetched at the start of the map; the screens open through the view
+    // manager. The map's own UI is a view that stays when screens switch and covers nothing.
+    placeService<VL_RemoteSettingsService>(*globe);
+    auto* views = placeService<Vallora_AppViewManager>(*plat::SceneObject::create("Views"));
+    VL_AppView overlay;
+    overlay.viewTemplate = kMapsCanvasView;
+    overlay.displayOnStart = true;
+    overlay.alwaysVisible = true;
+    overlay.fullscreen = false;
+    views->AppViews.push_back(std::move(overlay));
 }
 
 } // namespace
@@ -212,6 +225,7 @@ void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
     registerAirspaceTemplates();
+    plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }
 

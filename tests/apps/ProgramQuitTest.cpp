@@ -31,16 +31,19 @@ struct Child {
     fs::path log;
 };
 
-// Starts the program headless with both tile hosts at `host`; its output goes to `log`.
+// Starts the program headless with both tile hosts (and the remote settings' files bucket) at `host`;
+// its output goes to `log`.
 Child start(const std::string& host, const fs::path& data, const fs::path& log, int frames) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
-        if (!v.starts_with("VALLORA_HOST_MAP_TILE_SERVICE=") && !v.starts_with("VALLORA_HOST_TERRAIN="))
+        if (!v.starts_with("VALLORA_HOST_MAP_TILE_SERVICE=") && !v.starts_with("VALLORA_HOST_TERRAIN=") &&
+            !v.starts_with("VALLORA_HOST_FILES_BUCKET="))
             env.emplace_back(v);
     }
     env.push_back("VALLORA_HOST_MAP_TILE_SERVICE=" + host);
     env.push_back("VALLORA_HOST_TERRAIN=" + host);
+    env.push_back("VALLORA_HOST_FILES_BUCKET=" + host);
     std::vector<std::string> args = {VALLORA_APP_PATH, "--headless", "--frames",   std::to_string(frames),
                                      "--size",         "320x200",    "--data-dir", data.string()};
     auto pointers = [](std::vector<std::string>& v) {

@@ -189,7 +189,7 @@ TEST(SampleArea, TheMapSceneShowsTheAreaWithNoNetwork) {
         ASSERT_NE(switcher, nullptr);
         EXPECT_EQ(switcher->currentProvider->providerID, vallora::kSampleLayerProviderId);
         // The map's attribution line names where the sample comes from.
-        plat::SceneObject* credit = h.world().findObject("MapsCanvas/Attribution");
+        plat::SceneObject* credit = h.world().findObject("MapsCanvas/Overlay/Attribution");
         ASSERT_NE(credit, nullptr);
         const std::string& attribution = credit->getComponent<plat::ui::Text>()->text();
         EXPECT_NE(attribution.find("xplanet-images"), std::string::npos) << attribution;

@@ -20,9 +20,12 @@ MapSceneRun::MapSceneRun(SceneHarness& h, const std::string& tileHost, int width
     savedTileService_ = hosts.host(plat::HostRole::MapTileService);
     savedTerrain_ = hosts.host(plat::HostRole::Terrain);
     savedWorldMap_ = hosts.host(plat::HostRole::WorldMapTiles);
+    savedFilesBucket_ = hosts.host(plat::HostRole::FilesBucket);
     hosts.setHost(plat::HostRole::MapTileService, tileHost);
     hosts.setHost(plat::HostRole::Terrain, tileHost);
     hosts.setHost(plat::HostRole::WorldMapTiles, tileHost);
+    // The remote settings the map fetches at its start find nobody: the defaults hold.
+    hosts.setHost(plat::HostRole::FilesBucket, closedHost());
     plat::Preferences::resetForTests();
     // The request queues are process-wide: an earlier test's requests must not wait ahead.
     RequestStack::clear();
@@ -45,6 +48,7 @@ MapSceneRun::~MapSceneRun() {
     hosts.setHost(plat::HostRole::MapTileService, savedTileService_);
     hosts.setHost(plat::HostRole::Terrain, savedTerrain_);
     hosts.setHost(plat::HostRole::WorldMapTiles, savedWorldMap_);
+    hosts.setHost(plat::HostRole::FilesBucket, savedFilesBucket_);
 }
 
 void MapSceneRun::frame() {

@@ -1,8 +1,8 @@
 #pragma once
 // The "Map" scene as the program builds it, loaded into a test's world with its tile hosts (the map
-// tile service, the terrain server and the world-map vector tiles) pointed at a loopback tile server, or at a
-// closed port when the test wants the hosts gone. The stored preferences and the tile queues start empty; the
-// hosts come back when the run ends.
+// tile service, the terrain server and the world-map vector tiles) pointed at a loopback tile server (and the
+// remote settings' files bucket at a closed port), or at a closed port when the test wants the hosts gone.
+// The stored preferences and the tile queues start empty; the hosts come back when the run ends.
 //
 // Frames wait for the workers and the network in between, as a real frame (far longer than a test
 // frame) would. The constructor runs the scene's first frame, after which the camera may be moved;
@@ -45,7 +45,7 @@ public:
     static std::string closedHost();
 
 private:
-    plat::HostAddress savedTileService_, savedTerrain_, savedWorldMap_;
+    plat::HostAddress savedTileService_, savedTerrain_, savedWorldMap_, savedFilesBucket_;
 };
 
 } // namespace vtest
