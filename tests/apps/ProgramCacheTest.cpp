@@ -29,8 +29,19 @@ struct ProgramRun {
     std::string output;
 };
 
-// Runs the program headless until the map has loaded, with both tile hosts at `host`.
+ProgramRun runProgramOnce(const std::string& host, const fs::path& data, const fs::path& shot);
+
+// Runs the program headless until the map has loaded, with both tile hosts at `host`. Under the
+// sanitizer build, LeakSanitizer's own exit-time tracer can crash on a loaded machine ("has
+// encountered a fatal error", not a leak report); such a run is made once more.
 ProgramRun runProgram(const std::string& host, const fs::path& data, const fs::path& shot) {
+    ProgramRun r = runProgramOnce(host, data, shot);
+    if (r.exitCode != 0 && r.output.find("LeakSanitizer has encountered a fatal error") != std::string::npos)
+        r = runProgramOnce(host, data, shot);
+    return r;
+}
+
+ProgramRun runProgramOnce(const std::string& host, const fs::path& data, const fs::path& shot) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string_view v(*e);
