@@ -2,7 +2,7 @@
 // files are distinct errors that never crash and never allocate more than the file holds.
 #include "app/records/VL_LocationStoredForm.h"
 #include "app/records/VL_SerializedFileWriter.h"
-#include "tests/app/records/AllocationWatch.h"
+#include "tests/support/AllocationProbe.h"
 #include "tests/support/ResultMatchers.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/app/TestRecords.h"
@@ -362,7 +362,7 @@ TEST_F(StoredFormTest, LengthsLargerThanTheFileAllocateNothingBeyondIt) {
         c.body(w);
         ASSERT_THAT(plat::writeFileAtomic(file("big"), w.bytes()), IsOk());
         const auto size = static_cast<std::size_t>(fs::file_size(file("big")));
-        vtest::AllocationWatch watch;
+        vtest::AllocationProbe watch;
         EXPECT_EQ(c.read(file("big")), plat::ErrorKind::BadFormat);
         EXPECT_GE(watch.largest(), size) << "the whole file is read at once: the watch sees nothing";
         EXPECT_LE(watch.largest(), std::max<std::size_t>(size, 1024)) << "file of " << size << " bytes";

@@ -2,7 +2,7 @@
 // tile at all: each is an error value naming the tile, nothing crashes, and nothing is allocated
 // for what a tile only claims to hold.
 #include "engine/vectortiles/VectorTileParser.h"
-#include "tests/engine/vectortiles/AllocationProbe.h"
+#include "tests/support/AllocationProbe.h"
 #include "tests/support/ResultMatchers.h"
 #include "tests/support/vectortiles/MvtBuilder.h"
 
