@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -126,7 +127,7 @@ CaamlBulletinParser::parseRatings(std::string_view body, std::string_view source
             const double d = v.get<double>();
             if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1000) level = static_cast<int>(d);
         } else if (v.is_string()) {
-            level = plat::parseInt32(v.get<std::string>()).value_or(0);
+            level = std::clamp(plat::parseInt32(v.get<std::string>()).value_or(0), -1000, 1000);
         }
         out.emplace_back(it.key(), level);
     }
