@@ -13,8 +13,6 @@
 
 #include <cmath>
 
-namespace {} // namespace
-
 // A white ring with a gap, so that its turning shows.
 std::shared_ptr<plat::Sprite> loadingRingSprite() {
     constexpr int n = 64;
