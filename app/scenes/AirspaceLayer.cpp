@@ -149,7 +149,6 @@ void registerAirspaceTemplates() {
 
 void buildAirspaceLayer() {
     registerAirspaceTemplates();
-    plat::setLayerName(VL_AirSpaceMeshGenerator::kAirspaceLayer, kAirspaceLayerName);
 
     plat::SceneObject* root = plat::SceneObject::create("AirspaceLayer");
     auto* ctrl = placeService<VL_AirspaceCtrl>(*root);

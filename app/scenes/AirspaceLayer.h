@@ -11,7 +11,6 @@ class SceneObject;
 
 namespace vallora {
 
-inline constexpr const char* kAirspaceLayerName = "Airspaces";
 // The range of base altitudes the settings screen offers, whole metres.
 inline constexpr int kAirspaceAltitudeMin = 0;
 inline constexpr int kAirspaceAltitudeMax = 10000;

@@ -14,7 +14,7 @@ inline constexpr int Water = 4;
 inline constexpr int UI = 5;
 inline constexpr int NonBlockingUI = 8; // world-space UI that must not block globe navigation
 // Lines and markers that stay visible behind the terrain (drawn by the see-through cameras).
-inline constexpr int DepthSeeTroughTerrain = 13;
+inline constexpr int DepthSeeTroughTerrain = 14;
 } // namespace layers
 
 using LayerMask = std::uint32_t;

@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RangeSlider.h"
 #include "platform/ui/RectTransform.h"
@@ -55,6 +56,17 @@ struct AirspacePicking : ::testing::Test {
     }
     std::vector<KaltoMessageBox*> boxes() { return h.world().findObjectsOfType<KaltoMessageBox>(); }
 };
+
+TEST_F(AirspacePicking, TheMapsMainCameraDrawsTheVolumes) {
+    plat::Camera* main = plat::Camera::main(h.world());
+    ASSERT_NE(main, nullptr);
+    VL_AirspaceCtrl* ctrl = VL_AirspaceCtrl::Instance();
+    for (const auto& piece : ctrl->instantiatedAirspaces) {
+        ASSERT_TRUE(piece.get());
+        EXPECT_NE(main->cullingMask() & plat::layerBit(piece.get()->layer()), 0u)
+            << piece.get()->name() << " on layer " << piece.get()->layer();
+    }
+}
 
 TEST_F(AirspacePicking, AQuickTapShowsTheLabel) {
     ASSERT_NE(h.world().findObjectOfType<AirspaceHandleClick>(), nullptr);
