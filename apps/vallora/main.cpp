@@ -1,7 +1,8 @@
 // The program: parses the flags, sets up the data folder and the world, and runs the first scene in a
 // window or headless.
 #include "app/VLK_MapLoadingMonitor.h"
-#include "app/scenes/MapScene.h"
+#include "app/VL_LaunchViewCtrl.h"
+#include "app/scenes/LaunchScene.h"
 #include "app/scenes/OpenedFiles.h"
 #include "apps/vallora/CommandLine.h"
 
@@ -47,25 +48,29 @@ int main(int argc, char** argv) {
     // below takes it while the render target is still attached.
     plat::ShutdownOnExit quitPath(world);
     plat::Preferences::attachTo(world);
-    vallora::registerMapScene();
-    world.loadScene(vallora::kMapScene);
-    for (const std::string& item : cl.open)
-        vallora::openFileWithTheApp(item);
+    vallora::registerProgramScenes();
+    // The launch opens the first-use tutorial or the globe; a headless run has no user to go through
+    // the tutorial, so it leaves it through its end as one would.
+    world.loadScene(kLaunchSceneName);
+    if (cl.headless) vallora::leaveFirstUseTutorialWhenShown(world);
 
     plat::RunOptions run;
     run.frames = cl.frames;
     run.screenshot = cl.screenshot;
-    // The map-loading monitor ends the run once the globe has nothing left to stream.
+    if (cl.untilLoaded && run.frames == 0) run.frames = kUntilLoadedFrameCap;
     bool loaded = false;
-    if (cl.untilLoaded) {
-        if (run.frames == 0) run.frames = kUntilLoadedFrameCap;
+    vallora::whenMapSceneLoaded(world, [&] {
+        for (const std::string& item : cl.open)
+            vallora::openFileWithTheApp(item);
+        // The map-loading monitor ends the run once the globe has nothing left to stream.
+        if (!cl.untilLoaded) return;
         if (VLK_MapLoadingMonitor* monitor = VLK_MapLoadingMonitor::Instance())
             monitor->callbackOnFinishLoading([&] {
                 loaded = true;
                 plat::logInfoF("Map loaded after {} frames", world.time().frameCount);
                 world.quit();
             });
-    }
+    });
 
     std::unique_ptr<plat::RenderTarget> target;
     if (!cl.headless) {

@@ -325,10 +325,23 @@ std::vector<SceneObject*> World::rootObjects() const {
 // ---------------------------------------------------------------- scenes
 
 void World::loadScene(const std::string& name, LoadSceneMode mode) {
-    if (inFrame_)
+    // A load asked for while a scene is being built (a component's awake choosing the next scene)
+    // waits until that build is over: loading at once would unload the caller under its feet.
+    if (inFrame_ || loadDepth_ > 0) {
         pendingLoads_.emplace_back(name, mode);
-    else
-        doLoadScene(name, mode);
+        return;
+    }
+    doLoadScene(name, mode);
+    runPendingLoads();
+}
+
+void World::runPendingLoads() {
+    while (!pendingLoads_.empty()) {
+        auto loads = std::move(pendingLoads_);
+        pendingLoads_.clear();
+        for (auto& [name, mode] : loads)
+            doLoadScene(name, mode);
+    }
 }
 
 std::shared_ptr<AsyncOperation> World::loadSceneAsync(const std::string& name, LoadSceneMode mode) {
@@ -393,11 +406,13 @@ void World::doLoadScene(const std::string& name, LoadSceneMode mode) {
     scenes_.push_back(std::move(scene));
     Scene* previousActive = activeScene_;
     activeScene_ = raw; // objects the builder creates belong to the new scene
+    ++loadDepth_;
     {
         AwakeBatch batch(*this);
         guarded("scene builder", [&] { builder(*raw); });
         raw->loaded_ = true;
     }
+    --loadDepth_;
     if (mode == LoadSceneMode::Additive && previousActive && previousActive != scenes_[0].get())
         activeScene_ = previousActive;
 }
@@ -681,12 +696,7 @@ void World::step(float unscaledDelta) {
     runHooks(FramePhase::UI);
 
     runDestroys();
-    if (!pendingLoads_.empty()) {
-        auto loads = std::move(pendingLoads_);
-        pendingLoads_.clear();
-        for (auto& [name, mode] : loads)
-            doLoadScene(name, mode);
-    }
+    runPendingLoads();
     if (componentsHaveHoles_) {
         std::erase(components_, nullptr);
         for (std::size_t i = 0; i < components_.size(); ++i)

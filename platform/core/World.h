@@ -101,7 +101,8 @@ public:
     };
 
     // --- scenes
-    // Inside a frame the load happens at its end; outside a frame at once.
+    // Inside a frame the load happens at its end; outside a frame at once. A load asked for while
+    // another scene is being built (from an awake) follows right after that build.
     void loadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     // Loads during the next frame; the operation reports when it is done.
     std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name,
@@ -164,6 +165,7 @@ private:
     void runRoutines();
     void runHooks(FramePhase phase);
     void doLoadScene(const std::string& name, LoadSceneMode mode);
+    void runPendingLoads();
     void doUnloadScene(Scene* scene);
     std::shared_ptr<RoutineState> launch(Component& host, Routine::Handle h);
     bool resumeState(RoutineState& s);
@@ -189,6 +191,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_; // [0] the default scene, [1] the persistent one
     Scene* activeScene_ = nullptr;
     std::vector<std::pair<std::string, LoadSceneMode>> pendingLoads_;
+    int loadDepth_ = 0; // scene builds under way
     std::vector<std::pair<std::pair<std::string, LoadSceneMode>, std::shared_ptr<AsyncOperation>>>
         asyncLoads_;
 
