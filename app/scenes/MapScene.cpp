@@ -9,6 +9,7 @@
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
+#include "app/scenes/MapMenus.h"
 #include "app/scenes/TileTemplates.h"
 #include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
@@ -217,6 +218,7 @@ void build(plat::Scene&) {
     overlay.alwaysVisible = true;
     overlay.fullscreen = false;
     views->AppViews.push_back(std::move(overlay));
+    buildMapMenus(*views);
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+#include "app/MenuTargets.h"
+
+#include "app/KaltoLayerPanelService.h"
+#include "app/Vallora_AppViewManager.h"
+#include "engine/camera/KaltoEarthCamera.h"
+#include "engine/net/VL_HTTPRequestProcessor.h"
+#include "layers/airspace/VL_AirspaceCtrl.h"
+#include "layers/avalanche/VL_AvalancheForecastService.h"
+#include "layers/weather/VL_Meteo3D.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/device/Device.h"
+#include "platform/device/SystemBrowser.h"
+#include "services/SorvinLoginRequests.h"
+#include "services/VL_AnalyticsWrapper.h"
+
+namespace {
+
+std::shared_ptr<MenuTargets>& installed() {
+    static std::shared_ptr<MenuTargets> t = std::make_shared<MenuTargets>();
+    return t;
+}
+
+// The scene's service of that type, without creating one where the scene has none.
+template <typename T>
+T* inScene() {
+    plat::World* w = plat::World::currentOrNull();
+    return w ? w->findObjectOfType<T>() : nullptr;
+}
+
+} // namespace
+
+MenuTargets& MenuTargets::current() {
+    return *installed();
+}
+
+void MenuTargets::set(std::shared_ptr<MenuTargets> targets) {
+    installed() = targets ? std::move(targets) : std::make_shared<MenuTargets>();
+}
+
+void MenuTargets::notBuilt(const std::string& call) {
+    plat::logInfoF("{} is not available yet", call);
+    notBuiltCalls_.push_back(call);
+}
+
+bool MenuTargets::checkUserDataInPrefs() {
+    return SorvinLoginRequests::checkUserDataInPrefs();
+}
+void MenuTargets::actionRequireAccount() {
+    notBuilt("VL_RequireAccountPopupUtil.actionRequireAccount");
+}
+void MenuTargets::logEvent(const std::string& name) {
+    VL_AnalyticsWrapper::LogEvent(name);
+}
+void MenuTargets::switch2View(const std::string& viewName) {
+    if (auto* views = inScene<Vallora_AppViewManager>()) views->switch2View(viewName);
+}
+void MenuTargets::startMapDownloadProcedure() {
+    notBuilt("KaltoMapDownloadCtrl.startDownloadProcedure");
+}
+void MenuTargets::toggleTrackRecord() {
+    notBuilt("VL_TrackRecorderService.toggleTrackRecord");
+}
+bool MenuTargets::isRecording() {
+    return false;
+}
+void MenuTargets::handleLiveTrackingStart() {
+    notBuilt("VL_LiveTrackingService.HandleLiveTrackingStart");
+}
+bool MenuTargets::livetrackingEnabled() {
+    return false;
+}
+void MenuTargets::updateTrackList() {
+    notBuilt("VL_UserTrackListService.updateTrackList");
+}
+void MenuTargets::updateRouteList() {
+    notBuilt("VL_UserTrackListService.UpdateRouteList");
+}
+void MenuTargets::pickLocationAndExecute(std::function<void(const MenuSearchResult&)>) {
+    notBuilt("VL_LocationSearchService.pickLocationAndExecute");
+}
+void MenuTargets::switchCameraToFreeMode() {
+    if (auto* camera = inScene<KaltoEarthCamera>()) camera->switch2FreeMode();
+}
+void MenuTargets::centerMapOnLocation(double, double) {
+    notBuilt("VL_LocationSearchService.centerMapOnLocation");
+}
+void MenuTargets::addSearchMarker(const MenuSearchResult&) {
+    notBuilt("VL_LocationSearchService.addMarker");
+}
+void MenuTargets::startRouteComputationTutorial() {
+    notBuilt("VL_RouteComputationCtrl.startTutorial");
+}
+void MenuTargets::displayStravaActivities(int, bool) {
+    notBuilt("VL_StravaCtrl.UpdateAndDisplayActivities");
+}
+void MenuTargets::updateTopoList() {
+    notBuilt("VL_TopoListCtrl.updateList");
+}
+void MenuTargets::startGame() {
+    notBuilt("PG_ParagliderGameStartService.StartGame");
+}
+void MenuTargets::startGameModeSelection() {
+    notBuilt("PG_ParagliderGameStartService.StartModeSelection");
+}
+void MenuTargets::showPOIs() {
+    notBuilt("VL_POIService.showUI");
+}
+void MenuTargets::showAirspaceConfigScreen() {
+    if (auto* airspaces = inScene<VL_AirspaceCtrl>())
+        airspaces->showAirSpaceConfigScreen();
+    else
+        notBuilt("VL_AirspaceCtrl.showAirSpaceConfigScreen");
+}
+void MenuTargets::toggleMeteo() {
+    if (auto* meteo = inScene<VL_Meteo3D>())
+        meteo->toggletMeteo();
+    else
+        notBuilt("VL_Meteo3D.toggletMeteo");
+}
+void MenuTargets::toggleRiskMarkerDisplay() {
+    if (auto* avalanche = inScene<VL_AvalancheForecastService>())
+        avalanche->toggleRiskMarkerDisplay();
+    else
+        notBuilt("VL_AvalancheForecastService.toggleRiskMarkerDisplay");
+}
+bool MenuTargets::showRiskMarkers() {
+    auto* avalanche = inScene<VL_AvalancheForecastService>();
+    return avalanche && avalanche->showRiskMarkers;
+}
+void MenuTargets::loadProfileImage(const std::string&) {
+    notBuilt("VL_LazyLoadedImage.loadImage");
+}
+void MenuTargets::closeLayerPanel() {
+    if (auto* panel = KaltoLayerPanelService::Instance()) panel->closeLayerPanel();
+}
+void MenuTargets::closeLivetrackingEventsMenu() {
+    // The live-tracking events menu is not part of the program yet: nothing to close.
+}
+void MenuTargets::emptyHttpCache() {
+    if (auto* processor = inScene<VL_HTTPRequestUtils::VL_HTTPRequestProcessor>()) processor->emptyCache();
+}
+void MenuTargets::openBatterySettings() {
+    plat::device::openBatterySettings();
+}
+void MenuTargets::openInBrowser(const std::string& url) {
+    if (plat::Status st = plat::SystemBrowser::openURL(url); !st)
+        plat::logWarningF("Page not opened: {}", st.error().message);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The map's menus: the side menu (a view that stays, "MapSideMenuScene") with its button, the
+// toolbox ("ToolBoxBtn") fanning out the tool buttons, the close-on-touch handler, and the settings
+// view ("AppParams") with the UI scale and the language service.
+
+class Vallora_AppViewManager;
+
+namespace vallora {
+
+inline constexpr const char* kSideMenuView = "MapSideMenuScene";
+inline constexpr const char* kSettingsView = "AppParams";
+inline constexpr const char* kToolBoxButton = "ToolBoxBtn";
+
+// Adds the menus to the scene being built and their views to `views`.
+void buildMapMenus(Vallora_AppViewManager& views);
+
+} // namespace vallora
