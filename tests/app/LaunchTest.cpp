@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/app/ProgramScenes.h"
 #include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/app/MapSceneRun.h"
@@ -28,43 +29,12 @@
 
 namespace {
 
-// Every host of the globe at a closed port: the scenes are built, nothing is downloaded.
-class Launch : public ::testing::Test {
+class Launch : public vtest::ProgramScenes {
 protected:
-    vtest::TempDataFolder data;
-    std::optional<vtest::SceneHarness> h;
-    std::vector<std::pair<plat::HostRole, plat::HostAddress>> saved;
-
-    Launch() {
-        vallora::registerProgramScenes();
-        plat::Preferences::resetForTests();
-        plat::setAnalytics(nullptr);
-        plat::HostSettings& hosts = plat::HostSettings::shared();
-        for (plat::HostRole role : {plat::HostRole::MapTileService, plat::HostRole::Terrain,
-                                    plat::HostRole::WorldMapTiles, plat::HostRole::FilesBucket}) {
-            saved.emplace_back(role, hosts.host(role));
-            hosts.setHost(role, vtest::MapSceneRun::closedHost());
-        }
-        newRun();
-    }
     ~Launch() override {
-        h.reset();
-        plat::Preferences::resetForTests();
         plat::device::resetPermissionsForTests();
         SorvinAsyncSceneLoaderUtil::setStarter({});
-        for (auto& [role, host] : saved)
-            plat::HostSettings::shared().setHost(role, host);
     }
-    plat::World& world() { return h->world(); }
-    // A new start of the program: a fresh world, the preferences read back from the disk.
-    void newRun() {
-        h.reset();
-        plat::Preferences::resetForTests();
-        h.emplace();
-        h->world().screen().width = 800;
-        h->world().screen().height = 600;
-    }
-    bool shows(const char* scene) { return world().findScene(scene) != nullptr; }
 };
 
 TEST_F(Launch, TheStoredFirstUseChoosesTheTutorialOrTheGlobe) {
@@ -172,8 +142,6 @@ TEST_F(Launch, TheLoaderRunsItsCallbackOnceInTheFrameTheLoadIsDone) {
 }
 
 TEST_F(Launch, PermissionStepAndSceneEventLeadToTheGlobe) {
-    auto analytics = std::make_shared<plat::RecordingAnalytics>();
-    plat::setAnalytics(analytics);
     plat::device::setPermissionGranted(VL_RequestAndroidPermission::kFineLocation, false);
     vtest::LogCapture log;
     plat::SceneObject::create("Permission")->addComponent<VL_RequestAndroidPermission>();
@@ -183,7 +151,6 @@ TEST_F(Launch, PermissionStepAndSceneEventLeadToTheGlobe) {
     EXPECT_TRUE(log.contains("android.permission.ACCESS_FINE_LOCATION"));
     EXPECT_TRUE(shows(kMapSceneName));
     ASSERT_GE(analytics->count(VL_TrackSceneLoad::kEvent), 1u);
-    plat::setAnalytics(nullptr);
 }
 
 TEST_F(Launch, QuitAsksFirstCancelKeepsRunningQuitSavesThePreferences) {
