@@ -147,3 +147,6 @@ void MenuTargets::openInBrowser(const std::string& url) {
     if (plat::Status st = plat::SystemBrowser::openURL(url); !st)
         plat::logWarningF("Page not opened: {}", st.error().message);
 }
+void MenuTargets::handleUrl(const std::string&) {
+    notBuilt("VL_DeepLinkHandlerService.handleUrl");
+}

@@ -59,6 +59,8 @@ public:
     virtual void emptyHttpCache();
     virtual void openBatterySettings();
     virtual void openInBrowser(const std::string& url);
+    // The deep-link router.
+    virtual void handleUrl(const std::string& url);
 
     // The stand-ins' calls, oldest first.
     const std::vector<std::string>& notBuiltCalls() const { return notBuiltCalls_; }

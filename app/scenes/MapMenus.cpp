@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "services/VL_NotificationService.h"
 
 #include <functional>
 #include <vector>
@@ -173,6 +174,7 @@ void buildMapMenus(Vallora_AppViewManager& views) {
     settings.viewTemplate = kSettingsView;
     views.AppViews.push_back(std::move(settings));
     buildSettingsServices();
+    placeService<VL_NotificationService>(*plat::SceneObject::create("Notifications"));
 }
 
 } // namespace vallora

@@ -1,7 +1,7 @@
 #pragma once
 // The map's menus: the side menu (a view that stays, "MapSideMenuScene") with its button, the
 // toolbox ("ToolBoxBtn") fanning out the tool buttons, the close-on-touch handler, and the settings
-// view ("AppParams") with the UI scale and the language service.
+// view ("AppParams") with the UI scale and the language service, and the notification service.
 
 class Vallora_AppViewManager;
 
