@@ -4,6 +4,7 @@
 #include "app/SorvinQuitApp.h"
 #include "app/SorvinToggleAnimatorState.h"
 #include "app/VL_CloseMenusOnMapClickHandler.h"
+#include "app/VL_OpenRemoteConfigUrl.h"
 #include "app/VL_ToolBoxBtnCtrl.h"
 #include "app/Vallora_AppViewManager.h"
 #include "app/scenes/SettingsView.h"
@@ -174,7 +175,9 @@ void buildMapMenus(Vallora_AppViewManager& views) {
     settings.viewTemplate = kSettingsView;
     views.AppViews.push_back(std::move(settings));
     buildSettingsServices();
-    placeService<VL_NotificationService>(*plat::SceneObject::create("Notifications"));
+    plat::SceneObject* notifications = plat::SceneObject::create("Notifications");
+    placeService<VL_NotificationService>(*notifications);
+    notifications->addComponent<VL_OpenRemoteConfigUrl>();
 }
 
 } // namespace vallora
