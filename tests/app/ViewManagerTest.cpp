@@ -2,6 +2,7 @@
 #include "app/Vallora_AppView.h"
 #include "app/Vallora_AppViewManager.h"
 #include "app/Vallora_switchView.h"
+#include "app/scenes/MapMenus.h"
 #include "app/scenes/MapScene.h"
 #include "platform/core/Scene.h"
 #include "platform/services/Analytics.h"
@@ -292,12 +293,17 @@ TEST_F(ViewManager, TheMapsOwnUiIsAViewThatStaysAndCoversNothing) {
     vtest::MapSceneRun run(*h, vtest::MapSceneRun::closedHost());
     Vallora_AppViewManager* manager = Vallora_AppViewManager::Instance();
     ASSERT_NE(manager, nullptr);
-    ASSERT_EQ(manager->AppViews.size(), 1u);
-    const VL_AppView& chrome = manager->AppViews[0];
-    EXPECT_EQ(chrome.viewTemplate, vallora::kMapsCanvasView);
-    EXPECT_TRUE(chrome.alwaysVisible);
-    EXPECT_FALSE(chrome.fullscreen);
-    EXPECT_EQ(viewChanges(), (std::vector<std::string>{"MapsCanvas"}));
+    // The map's own UI, then the side menu: both stay and cover nothing; the settings screen covers.
+    ASSERT_EQ(manager->AppViews.size(), 3u);
+    for (std::size_t i : {0u, 1u}) {
+        const VL_AppView& chrome = manager->AppViews[i];
+        EXPECT_EQ(chrome.viewTemplate, i == 0 ? vallora::kMapsCanvasView : vallora::kSideMenuView);
+        EXPECT_TRUE(chrome.alwaysVisible);
+        EXPECT_FALSE(chrome.fullscreen);
+    }
+    EXPECT_EQ(manager->AppViews[2].viewTemplate, vallora::kSettingsView);
+    EXPECT_TRUE(manager->AppViews[2].fullscreen);
+    EXPECT_EQ(viewChanges(), (std::vector<std::string>{"MapsCanvas", "MapSideMenuScene"}));
     ASSERT_NE(h->world().findObject("MapsCanvas/Overlay/Attribution"), nullptr);
     manager->switch2View("");
     EXPECT_FALSE(manager->isAFullScreenViewOpen());
