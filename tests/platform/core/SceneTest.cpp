@@ -116,3 +116,37 @@ TEST(SceneTest, UnloadRunsOnDestroyAndInvalidatesHandles) {
     h.world().loadScene("NotAScene");
     EXPECT_TRUE(logs.contains("NotAScene"));
 }
+
+TEST(SceneTest, ALoadAskedForWhileAnotherSceneIsBuiltFollowsThatBuild) {
+    vtest::SceneHarness h;
+    int a = 0, b = 0;
+    registerTestScenes(a, b);
+    // A first scene whose component chooses the next one when it wakes, as a launch scene does.
+    struct Chooser : Component {
+        bool awakeEnded = false;
+        void awake() override {
+            world().loadScene("SceneB");
+            // Still alive here: the load waits until this scene's build is over.
+            awakeEnded = sceneObject().activeSelf();
+        }
+    };
+    registerScene("Chooser", [](Scene&) { SceneObject::create("Choosing")->addComponent<Chooser>(); });
+    World& w = h.world();
+    w.loadScene("Chooser");
+    EXPECT_EQ(b, 1);
+    EXPECT_EQ(w.findScene("Chooser"), nullptr);
+    EXPECT_NE(w.findObject("RootB"), nullptr);
+
+    // The same inside a frame: both at the end of it.
+    struct Later : Component {
+        void update() override {
+            world().loadScene("Chooser");
+            world().destroy(this);
+        }
+    };
+    SceneObject::create("Later")->addComponent<Later>();
+    h.step();
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(w.findScene("Chooser"), nullptr);
+    EXPECT_NE(w.findObject("RootB"), nullptr);
+}
