@@ -124,7 +124,8 @@ void expectSameTrack(const VL_UserTrack& a, const VL_UserTrack& b, bool withPoin
         EXPECT_EQ(a.Waypoints[i]->useTrails, b.Waypoints[i]->useTrails);
         EXPECT_EQ(a.Waypoints[i]->invisibleWaypoint, b.Waypoints[i]->invisibleWaypoint);
         ASSERT_EQ(a.Waypoints[i]->Location == nullptr, b.Waypoints[i]->Location == nullptr);
-        if (a.Waypoints[i]->Location) expectSameLocation(*a.Waypoints[i]->Location, *b.Waypoints[i]->Location);
+        if (a.Waypoints[i]->Location)
+            expectSameLocation(*a.Waypoints[i]->Location, *b.Waypoints[i]->Location);
     }
     EXPECT_EQ(bits(a.EstimatedDistance), bits(b.EstimatedDistance));
     EXPECT_EQ(bits(a.EstimatedElevationGain), bits(b.EstimatedElevationGain));
@@ -149,7 +150,8 @@ struct TrackStoreTest : TrackWorld {
     }
     std::pair<std::shared_ptr<VL_UserTrack>, PersistanceActionStatus> read(const std::string& guid) {
         std::optional<std::pair<std::shared_ptr<VL_UserTrack>, PersistanceActionStatus>> got;
-        Store().Read(guid, [&](std::shared_ptr<VL_UserTrack> t, PersistanceActionStatus s) { got.emplace(t, s); });
+        Store().Read(guid,
+                     [&](std::shared_ptr<VL_UserTrack> t, PersistanceActionStatus s) { got.emplace(t, s); });
         EXPECT_TRUE(pump([&] { return got.has_value(); }));
         return got.value_or(std::pair{nullptr, PersistanceActionStatus::failed});
     }
@@ -159,7 +161,8 @@ struct TrackStoreTest : TrackWorld {
             got.emplace(std::move(l), s);
         });
         EXPECT_TRUE(pump([&] { return got.has_value(); }));
-        return got.value_or(std::pair{std::vector<std::shared_ptr<VL_UserTrack>>{}, PersistanceActionStatus::failed});
+        return got.value_or(
+            std::pair{std::vector<std::shared_ptr<VL_UserTrack>>{}, PersistanceActionStatus::failed});
     }
     fs::path meta(const std::string& g) { return folder().path() / "trackMetadata" / g; }
     fs::path data(const std::string& g) { return folder().path() / "trackData" / g; }
@@ -223,9 +226,9 @@ TEST_F(TrackStoreTest, ListSkipsSubfoldersTemporaryAndDamagedFiles) {
     fs::copy_file(meta("a"), folder().path() / "trackMetadata" / ".a.vtmp-ab12cd");
     { std::ofstream(meta("damaged")) << "VLSF but not really"; }
     // Another stored type is no track either.
-    ASSERT_TRUE(VL_SerializedFileWriter<VL_LocationList>::WriteSerializedDataFile(meta("points"),
-                                                                                   VL_LocationList{})
-                    .ok());
+    ASSERT_TRUE(
+        VL_SerializedFileWriter<VL_LocationList>::WriteSerializedDataFile(meta("points"), VL_LocationList{})
+            .ok());
     vtest::LogCapture log;
     auto [tracks, status] = list();
     EXPECT_EQ(status, PersistanceActionStatus::success);
@@ -285,8 +288,8 @@ TEST_F(TrackStoreTest, ReadOfDamagedFiles) {
 }
 
 TEST_F(TrackStoreTest, UnsafeGUIDsNeverBecomePaths) {
-    const std::string bad[] = {"", ".", "..", "../escape", "a/b", std::string("nul\0x", 5), "sp ace",
-                               std::string(129, 'a')};
+    const std::string bad[] = {
+        "", ".", "..", "../escape", "a/b", std::string("nul\0x", 5), "sp ace", std::string(129, 'a')};
     for (const std::string& g : bad) {
         SCOPED_TRACE(g);
         vtest::LogCapture log;
@@ -301,7 +304,9 @@ TEST_F(TrackStoreTest, UnsafeGUIDsNeverBecomePaths) {
         EXPECT_TRUE(log.contains("refused"));
     }
     EXPECT_FALSE(fs::exists(folder().path() / "escape"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder().path() / "trackMetadata"), fs::directory_iterator()), 0);
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(folder().path() / "trackMetadata"), fs::directory_iterator()),
+        0);
     EXPECT_EQ(create(fullTrack(std::string(128, 'a'), 1)), PersistanceActionStatus::success);
 }
 

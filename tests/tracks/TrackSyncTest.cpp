@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 const plat::DateTime kLocalEdit = *plat::DateTime::make(2026, 6, 1, 10, 0, 0, 0, plat::DateTimeKind::Utc);
 
-std::shared_ptr<VL_UserTrack> localTrack(const std::string& guid, bool onServer, plat::DateTime modified = kLocalEdit) {
+std::shared_ptr<VL_UserTrack> localTrack(const std::string& guid, bool onServer,
+                                         plat::DateTime modified = kLocalEdit) {
     auto points = std::make_shared<VL_LocationList>();
     for (float lng : {6.f, 7.f, 8.f})
         points->push_back(std::make_shared<VL_Location>(45.f, lng, 1000.f, kLocalEdit));
@@ -48,7 +49,9 @@ Json serverTrack(const std::string& uid, plat::DateTime updated) {
                 {"updated_at", updated.toIsoString()},
                 {"is_route", false},
                 {"metadata", nullptr},
-                {"linestring", {{"type", "LineString"}, {"coordinates", {{6.5, 45.5, 1500, 1.7e9}, {6.6, 45.6, 1600, 1.7e9 + 5}}}}}};
+                {"linestring",
+                 {{"type", "LineString"},
+                  {"coordinates", {{6.5, 45.5, 1500, 1.7e9}, {6.6, 45.6, 1600, 1.7e9 + 5}}}}}};
 }
 
 struct TrackSyncTest : TrackWorld {
@@ -200,7 +203,8 @@ TEST_F(TrackSyncTest, EdgeCases) {
              EXPECT_TRUE(f.localExists("keep"));
              EXPECT_TRUE(f.boxTexts().empty());
          }},
-        {"the list is cut short", [list](TrackSyncTest& f) {
+        {"the list is cut short",
+         [list](TrackSyncTest& f) {
              f.putLocal(localTrack("keep", true));
              f.server().putTrack("ada", serverTrack("srv-1", kLocalEdit));
              f.server().http().setFault("GET", list, {.truncateBody = true});
@@ -209,12 +213,15 @@ TEST_F(TrackSyncTest, EdgeCases) {
              EXPECT_TRUE(f.localExists("keep"));
              EXPECT_FALSE(f.localExists("srv-1"));
          }},
-        {"a 200 list that is not an array", [list](TrackSyncTest& f) {
+        {"a 200 list that is not an array",
+         [list](TrackSyncTest& f) {
              f.putLocal(localTrack("keep", true));
-             f.server().http().route("GET", list, vtest::HttpReply{200, "{\"tracks\":[]}", "application/json", {}});
+             f.server().http().route("GET", list,
+                                     vtest::HttpReply{200, "{\"tracks\":[]}", "application/json", {}});
          },
          [](TrackSyncTest& f) { EXPECT_TRUE(f.localExists("keep")); }},
-        {"the list takes longer than the timeout", [list](TrackSyncTest& f) {
+        {"the list takes longer than the timeout",
+         [list](TrackSyncTest& f) {
              f.putLocal(localTrack("keep", true));
              f.server().http().setFault("GET", list, {.delay = std::chrono::milliseconds(1500)});
              // The transport clock jumps past the 25 s once the request is on its way.
@@ -237,7 +244,7 @@ TEST_F(TrackSyncTest, EdgeCases) {
          [](TrackSyncTest& f) {
              f.server().putTrack("ada", serverTrack("odd", kLocalEdit));
              f.server().http().route("GET", TrackApiServer::trackPath("ada", "odd"),
-                                   vtest::HttpReply{200, "[1,2]", "application/json", {}});
+                                     vtest::HttpReply{200, "[1,2]", "application/json", {}});
          },
          [](TrackSyncTest& f) { EXPECT_FALSE(f.localExists("odd")); }},
     };
@@ -327,7 +334,9 @@ TEST_F(TrackSyncTest, AltitudeFixOverTheTerrainServer) {
         {"one value too many", [](TrackSyncTest& f) { f.server().setElevationCountError(1); }, false, 1000.f},
         {"one value too few", [](TrackSyncTest& f) { f.server().setElevationCountError(-1); }, false, 1000.f},
         {"server error",
-         [](TrackSyncTest& f) { f.server().http().setFault("POST", TrackApiServer::kElevationsPath, {.status = 500}); },
+         [](TrackSyncTest& f) {
+             f.server().http().setFault("POST", TrackApiServer::kElevationsPath, {.status = 500});
+         },
          false, 1000.f},
         {"cut short",
          [](TrackSyncTest& f) {

@@ -114,7 +114,8 @@ void TrackApiServer::addUser(StandInAccount account) {
                                      std::lock_guard lock(mutex_);
                                      auto& list = store_[user];
                                      const auto before = list.size();
-                                     std::erase_if(list, [&](const Json& t) { return t["track_uid"] == uid; });
+                                     std::erase_if(list,
+                                                   [&](const Json& t) { return t["track_uid"] == uid; });
                                      return json(list.size() < before ? 200 : 404, Json::object());
                                  }));
 }
@@ -132,10 +133,11 @@ Json TrackApiServer::stored(Json upload, const StandInAccount& account) const {
             double seconds = 0;
             if (p.contains("time") && p["time"].is_string())
                 if (auto d = plat::DateTime::parse(p["time"].get<std::string>()))
-                    seconds = static_cast<double>(d->toUniversalTime().ticks() - plat::DateTime::kUnixEpochTicks) /
-                              plat::TimeSpan::kTicksPerSecond;
-            coordinates.push_back(Json::array({p.value("lng", Json()), p.value("lat", Json()),
-                                               p.value("altitude", Json()), seconds}));
+                    seconds =
+                        static_cast<double>(d->toUniversalTime().ticks() - plat::DateTime::kUnixEpochTicks) /
+                        plat::TimeSpan::kTicksPerSecond;
+            coordinates.push_back(Json::array(
+                {p.value("lng", Json()), p.value("lat", Json()), p.value("altitude", Json()), seconds}));
         }
         upload.erase(it);
     }
