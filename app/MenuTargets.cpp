@@ -12,6 +12,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/SystemBrowser.h"
 #include "services/SorvinLoginRequests.h"
+#include "services/VL_RequireAccountPopupUtil.h"
 #include "services/VL_AnalyticsWrapper.h"
 
 namespace {
@@ -47,7 +48,7 @@ bool MenuTargets::checkUserDataInPrefs() {
     return SorvinLoginRequests::checkUserDataInPrefs();
 }
 void MenuTargets::actionRequireAccount() {
-    notBuilt("VL_RequireAccountPopupUtil.actionRequireAccount");
+    VL_RequireAccountPopupUtil::actionRequireAccount();
 }
 void MenuTargets::logEvent(const std::string& name) {
     VL_AnalyticsWrapper::LogEvent(name);
