@@ -24,8 +24,11 @@
 namespace vallora {
 namespace {
 
-constexpr int kMenuSortingOrder = 20;
-constexpr float kEntryHeight = 38, kEntryGap = 6;
+// Over the map's own buttons and layer panels, under the settings screen and message boxes.
+constexpr int kMenuSortingOrder = 80;
+constexpr float kEntryHeight = 28, kEntryGap = 4;
+// The panel starts under the map's top-left buttons, so the menu button stays reachable.
+constexpr float kPanelTop = 96;
 
 // Calls a member of the scene's component of that type, if it is still there.
 template <typename T>
@@ -57,8 +60,8 @@ void buildSideMenu(plat::SceneObject& root) {
         uib::panel("SideMenu", areaObj, {0, 1}, {280, 720}, {0, 0}, {0.1f, 0.12f, 0.15f, 0.96f});
     panel->rectTransform().setAnchors({0, 0}, {0, 1});
     panel->rectTransform().setPivot({0, 0.5f});
-    panel->rectTransform().setSizeDelta({280, 0});
-    panel->rectTransform().setAnchoredPosition({0, 0});
+    panel->rectTransform().setSizeDelta({280, -kPanelTop});
+    panel->rectTransform().setAnchoredPosition({0, -kPanelTop / 2});
     plat::SceneObject* panelObj = &panel->sceneObject();
 
     struct Entry {
@@ -88,6 +91,7 @@ void buildSideMenu(plat::SceneObject& root) {
         {"GameBtn", "Menu/game", m(&SorvinMapMainMenuCtrl::startGame)},
         {"SettingsBtn", "Menu/settings",
          [] {
+             if (SorvinMapMainMenuCtrl* c = SorvinMapMainMenuCtrl::Instance()) c->closeSideMenu();
              if (auto* views = Vallora_AppViewManager::Instance()) views->switch2View(kSettingsView);
          }},
         {"QuitBtn", "quitBtn",
@@ -96,7 +100,7 @@ void buildSideMenu(plat::SceneObject& root) {
          }},
         {"CloseBtn", "Menu/close", m(&SorvinMapMainMenuCtrl::closeSideMenu)},
     };
-    float y = -12;
+    float y = -8;
     std::vector<plat::SceneObject*> made;
     for (const Entry& e : entries) {
         // The record and live pairs share a place: one of each is shown at a time.
@@ -128,12 +132,12 @@ void buildSideMenu(plat::SceneObject& root) {
     toggle->state = false;
     panelObj->setActive(false);
 
-    // The toolbox in the top right corner; its buttons fan out below it.
+    // The toolbox in the top right corner, under the tile spinner; its buttons fan out below it.
     plat::SceneObject* toolbox = plat::SceneObject::create("ToolBox", areaObj);
     auto* fan = placeService<VL_ToolBoxBtnCtrl>(*toolbox);
-    uib::button(kToolBoxButton, areaObj, {1, 1}, {120, 36}, {-8, -8}, texts.getTranslation("ToolBox/open"),
+    uib::button(kToolBoxButton, areaObj, {1, 1}, {120, 36}, {-8, -44}, texts.getTranslation("ToolBox/open"),
                 call(&VL_ToolBoxBtnCtrl::ToggleBtns));
-    plat::RectTransform* container = uib::rect("ToolBoxBtns", areaObj, {1, 1}, {120, 400}, {-8, -8});
+    plat::RectTransform* container = uib::rect("ToolBoxBtns", areaObj, {1, 1}, {120, 400}, {-8, -44});
     struct Tool {
         const char* name;
         const char* term;

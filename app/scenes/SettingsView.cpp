@@ -25,7 +25,7 @@ constexpr float kRow = 44;
 void buildSettings(plat::SceneObject& root) {
     const plat::LocalizationManager& texts = plat::LocalizationManager::instance();
     plat::SceneObject* view = plat::SceneObject::create("AppParamsView", &root);
-    plat::Canvas* canvas = uib::overlayCanvas(*view, 30);
+    plat::Canvas* canvas = uib::overlayCanvas(*view, 90); // over the side menu
     plat::RectTransform* bg = uib::fill("Background", view);
     bg->sceneObject().addComponent<plat::ui::Image>()->setColor({0.08f, 0.09f, 0.11f, 0.97f});
     plat::SceneObject* area = &bg->sceneObject();
