@@ -12,8 +12,8 @@
 #include "platform/device/Device.h"
 #include "platform/device/SystemBrowser.h"
 #include "services/SorvinLoginRequests.h"
-#include "services/VL_RequireAccountPopupUtil.h"
 #include "services/VL_AnalyticsWrapper.h"
+#include "services/VL_RequireAccountPopupUtil.h"
 
 namespace {
 
