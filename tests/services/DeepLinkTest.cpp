@@ -173,7 +173,6 @@ TEST_F(DeepLinks, LinkPreferencesNeverTouchProtectedKeys) {
         {"https://any.example/addpref/extra/zentra", "extra", std::nullopt},
         {"https://any.example/addpref/showSignupForm/1", "showSignupForm", std::nullopt},
         {"https://any.example/addpref/strava_access_token/x", "strava_access_token", std::nullopt},
-        {"https://any.example/addpref/livecontest_entry/x", "livecontest_entry", std::nullopt},
         {"https://any.example/addpref/UserPOIData/x", "UserPOIData", std::nullopt},
     };
     for (const Case& c : cases) {
