@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <thread>
+
 namespace vtest {
 namespace {
 
@@ -97,10 +99,15 @@ WebLinkRoutes::WebLinkRoutes(AccountApiServer& server) : server_(server) {
     });
     server_.http().route("GET", std::string(kImageProxyPath) + "*", [state](const HttpRequestRecord& r) {
         const std::string original = base64Decode(r.path.substr(std::string(kImageProxyPath).size()));
-        std::lock_guard lock(state->mutex);
-        auto it = state->proxied.find(original);
-        if (it == state->proxied.end()) return HttpReply{404, "not proxied", "text/plain", {}};
-        return it->second;
+        std::pair<HttpReply, std::chrono::milliseconds> answer;
+        {
+            std::lock_guard lock(state->mutex);
+            auto it = state->proxied.find(original);
+            if (it == state->proxied.end()) return HttpReply{404, "not proxied", "text/plain", {}};
+            answer = it->second;
+        }
+        if (answer.second.count() > 0) std::this_thread::sleep_for(answer.second);
+        return answer.first;
     });
 }
 
@@ -146,9 +153,9 @@ void WebLinkRoutes::addUser(const std::string& username) {
     });
 }
 
-void WebLinkRoutes::addProxiedImage(const std::string& url, HttpReply reply) {
+void WebLinkRoutes::addProxiedImage(const std::string& url, HttpReply reply, std::chrono::milliseconds delay) {
     std::lock_guard lock(state_->mutex);
-    state_->proxied[url] = std::move(reply);
+    state_->proxied[url] = {std::move(reply), delay};
 }
 
 void WebLinkRoutes::addFile(const std::string& path, HttpReply reply) {

@@ -5,6 +5,7 @@
 // serves only the URLs registered with addProxiedImage (it is not an open proxy).
 #include "tests/support/services/AccountApiServer.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -35,8 +36,9 @@ public:
     void setEditStatus(int status);
     void setDeleteStatus(int status);
     void setProfilePicture(HttpReply reply);
-    // What the image proxy answers for that original URL.
-    void addProxiedImage(const std::string& url, HttpReply reply);
+    // What the image proxy answers for that original URL, after `delay`.
+    void addProxiedImage(const std::string& url, HttpReply reply,
+                         std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     // A plain file route.
     void addFile(const std::string& path, HttpReply reply);
 
@@ -48,7 +50,7 @@ private:
         std::mutex mutex;
         int joinStatus = 200, editStatus = 200, deleteStatus = 200;
         HttpReply profilePicture{404, "", "text/plain", {}};
-        std::map<std::string, HttpReply> proxied;
+        std::map<std::string, std::pair<HttpReply, std::chrono::milliseconds>> proxied;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
