@@ -149,11 +149,12 @@ std::string VL_UserProfileCtrl::toTitleCase(std::string_view input) {
     std::string out;
     out.reserve(input.size());
     for (std::size_t i = 0; i < cps.size();) {
-        if (!isLetter(cps[i])) {
+        const bool digit = cps[i] >= '0' && cps[i] <= '9';
+        if (!isLetter(cps[i]) && !digit) {
             appendUtf8(out, cps[i++]);
             continue;
         }
-        // A word: letters, with apostrophes and digits inside it.
+        // A word: letters and digits, with apostrophes inside it.
         std::size_t end = i;
         while (end < cps.size() && (isLetter(cps[end]) || cps[end] == '\'' || cps[end] == 0x2019 ||
                                     (cps[end] >= '0' && cps[end] <= '9')))
