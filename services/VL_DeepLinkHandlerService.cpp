@@ -34,6 +34,11 @@ VL_DeepLinkHandlerService::LinkHandler& fitnessHandler() {
     return handler;
 }
 
+VL_DeepLinkHandlerService::LinkHandler& watchHandler() {
+    static VL_DeepLinkHandlerService::LinkHandler handler;
+    return handler;
+}
+
 bool contains(std::string_view s, std::string_view part) {
     return s.find(part) != std::string_view::npos;
 }
@@ -80,6 +85,10 @@ void dropped(std::string_view rule, const std::string& url) {
 
 void VL_DeepLinkHandlerService::setFitnessLinkHandler(LinkHandler handler) {
     fitnessHandler() = std::move(handler);
+}
+
+void VL_DeepLinkHandlerService::setWatchLinkHandler(LinkHandler handler) {
+    watchHandler() = std::move(handler);
 }
 
 void VL_DeepLinkHandlerService::start() {
@@ -246,7 +255,10 @@ void VL_DeepLinkHandlerService::handleUrl(const std::string& link) {
     // 13. the watch service's authorisation code, handed to the main host with the account
     if (contains(url, "/oauth/")) {
         if (!mainHost) return dropped("the watch link", url);
-        sendWatchCode(url);
+        if (watchHandler())
+            watchHandler()(url);
+        else
+            sendWatchCode(url);
         return;
     }
     // 14. a preference set by a link

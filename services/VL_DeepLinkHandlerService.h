@@ -43,6 +43,12 @@ public:
     // when it starts and removes it (null) when it goes; with none installed the link is logged only.
     using LinkHandler = std::function<void(const std::string& url)>;
     static void setFitnessLinkHandler(LinkHandler handler);
+    // Where the watch service's code links of the main host go (rule 13). With none installed the
+    // router hands the link to the main host itself (sendWatchCode).
+    static void setWatchLinkHandler(LinkHandler handler);
+    // GETs the link with the account headers (25 s, spinner); a success confirms the connection,
+    // a failure keeps the answer in the app's log and says so.
+    static void sendWatchCode(const std::string& url);
 
     void Instance_LinkActivated(const plat::LinkActivation& activation);
     // Stores "FirstUse" = 0 (a user who arrives through a link skips the first-use tutorial), logs
@@ -66,6 +72,5 @@ protected:
     void onDestroy() override;
 
 private:
-    void sendWatchCode(const std::string& url);
     plat::LinkActivationEvent::Id listener_ = 0;
 };
