@@ -110,7 +110,8 @@ plat::Routine VL_LazyLoadedImage::loadRoutine(std::string url) {
         showSpinner(false);
         co_return;
     }
-    auto request = plat::WebRequest::get(ValloraUrls::getImageProxyUrl() + KaltoGeneralUtils::Base64Encode(url));
+    auto request =
+        plat::WebRequest::get(ValloraUrls::getImageProxyUrl() + KaltoGeneralUtils::Base64Encode(url));
     request->setTimeout(kProxyTimeout);
     (clientOverride() ? *clientOverride() : plat::WebClient::shared()).send(request);
     co_await plat::untilDone(request);

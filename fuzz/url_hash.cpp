@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(hash->fieldCount >= 7);
-    for (float v : {hash->latitude, hash->longitude, hash->targetAltitude, hash->tilt, hash->zoom, hash->bearing})
+    for (float v :
+         {hash->latitude, hash->longitude, hash->targetAltitude, hash->tilt, hash->zoom, hash->bearing})
         FUZZ_CHECK(std::isfinite(v));
     if (hash->fieldCount < 8) FUZZ_CHECK(hash->link.empty());
     if (hash->fieldCount < 9) FUZZ_CHECK(hash->view.empty());

@@ -12,8 +12,8 @@ void VL_LiveTrackingService::HandleLiveTrackingStart() {
 
 VL_LiveTrackUser* VL_LiveTrackingService::DisplayLiveTrackingForUrl(const std::string& liveTrackingURL,
                                                                     bool centerViewOnUser, bool showHistory) {
-    calls.push_back(fmt::format("DisplayLiveTrackingForUrl({}, {}, {})", liveTrackingURL, centerViewOnUser,
-                                showHistory));
+    calls.push_back(
+        fmt::format("DisplayLiveTrackingForUrl({}, {}, {})", liveTrackingURL, centerViewOnUser, showHistory));
     auto* user = plat::SceneObject::create(kLiveTrackUserObject)->addComponent<VL_LiveTrackUser>();
     user->Init(liveTrackingURL, centerViewOnUser, showHistory);
     return user;

@@ -124,11 +124,13 @@ bool VL_DeepLinkHandlerService::isProtectedKey(std::string_view key) {
                        [key](std::string_view p) { return key.starts_with(p); });
 }
 
-std::optional<std::string> VL_DeepLinkHandlerService::queryValue(std::string_view url, std::string_view name) {
+std::optional<std::string> VL_DeepLinkHandlerService::queryValue(std::string_view url,
+                                                                 std::string_view name) {
     const std::size_t q = url.find('?');
     if (q == std::string_view::npos) return std::nullopt;
     std::string_view query = url.substr(q + 1);
-    if (const std::size_t hash = query.find('#'); hash != std::string_view::npos) query = query.substr(0, hash);
+    if (const std::size_t hash = query.find('#'); hash != std::string_view::npos)
+        query = query.substr(0, hash);
     while (!query.empty()) {
         const std::size_t amp = query.find('&');
         const std::string_view pair = query.substr(0, amp);

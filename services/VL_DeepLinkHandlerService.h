@@ -35,8 +35,8 @@ public:
 
     // Keys no link may write: the account, the fitness link, the user's points and contest entries.
     static constexpr std::array<std::string_view, 11> kProtectedKeys{
-        "email", "username", "firstname", "lastname",   "id",         "beta",
-        "extra", "token",    "showSignupForm", "UserPOIData", "UserPOIUpdateDate"};
+        "email", "username",       "firstname",   "lastname",         "id", "beta", "extra",
+        "token", "showSignupForm", "UserPOIData", "UserPOIUpdateDate"};
     static constexpr std::array<std::string_view, 2> kProtectedPrefixes{"strava_", "livecontest_"};
 
     // Where the fitness service's returning links go (rule 3). The fitness link installs its handler

@@ -14,7 +14,8 @@ public:
     static constexpr int kJoinTimeout = 25;
     static constexpr const char* kJoinedText = "You have been added to the group";
     static constexpr const char* kJoinFailedText = "Failed to add you to the group, please try again";
-    static constexpr const char* kCompleteProfileText = "You need to complete your profile before joining a group";
+    static constexpr const char* kCompleteProfileText =
+        "You need to complete your profile before joining a group";
     static constexpr const char* kProfileView = "UserProfile";
 
     void joinGroup(const std::string& group_invite_url);

@@ -50,6 +50,6 @@ void VL_InAppBrowser::update() {
     const plat::Screen& screen = world().screen();
     const float toolbar = toolbarTransform ? toolbarTransform->height() : 0.f;
     const float scale = canvas ? canvas->scaleFactor() : 1.f;
-    webView->setFrame({0.f, 0.f, static_cast<float>(screen.width),
-                       static_cast<float>(screen.height) - toolbar * scale});
+    webView->setFrame(
+        {0.f, 0.f, static_cast<float>(screen.width), static_cast<float>(screen.height) - toolbar * scale});
 }

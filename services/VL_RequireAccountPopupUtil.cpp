@@ -15,8 +15,9 @@ std::string term(const char* name) {
 void prompt(const std::string& text, const std::string& firstButton) {
     KaltoMessageBoxManager* boxes = KaltoMessageBoxManager::Instance();
     if (!boxes) return;
-    boxes->newMultipleButtonMessageBox(text, {firstButton, term(VL_RequireAccountPopupUtil::kLoginButtonTerm)},
-                                       {KaltoMessageBox::Action{}, [] { SorvinLoginRequests::logout(false); }});
+    boxes->newMultipleButtonMessageBox(
+        text, {firstButton, term(VL_RequireAccountPopupUtil::kLoginButtonTerm)},
+        {KaltoMessageBox::Action{}, [] { SorvinLoginRequests::logout(false); }});
 }
 
 } // namespace

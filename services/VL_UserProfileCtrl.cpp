@@ -236,12 +236,14 @@ void VL_UserProfileCtrl::PickProfilePick() {
     auto pick = [self] {
         plat::PhotoGallery::pickImage([self](plat::Result<std::vector<std::uint8_t>> picked) {
             if (!picked) {
-                plat::logError("Select image from gallery failed with error. Error: " + picked.error().message);
+                plat::logError("Select image from gallery failed with error. Error: " +
+                               picked.error().message);
                 return;
             }
             auto decoded = plat::decodeImage(*picked);
             if (!decoded || decoded->empty()) {
-                plat::logError("Select image from gallery failed with error. Error: " + decoded.error().message);
+                plat::logError("Select image from gallery failed with error. Error: " +
+                               decoded.error().message);
                 return;
             }
             plat::logInfo("Select image from gallery finished successfully.");
@@ -265,16 +267,18 @@ void VL_UserProfileCtrl::PickProfilePick() {
 void VL_UserProfileCtrl::deleteAccount() {
     KaltoMessageBoxManager* boxes = KaltoMessageBoxManager::Instance();
     if (!boxes) return;
-    boxes->newMultipleButtonMessageBox(kConfirmDeleteText, {"Delete", "Cancel"}, {[] {
-                                           const std::string url = ValloraUrls::getProfileUrl();
-                                           VL_HttpRequestFactory::sendDeleteRequest(
-                                               url,
-                                               [](const VL_HTTPResponse& r) {
-                                                   if (!r.IsSuccess()) return;
-                                                   KaltoMessageBoxManager::newOkMessageBoxNoAction(kDeletedText);
-                                                   SorvinLoginRequests::logout(false);
-                                               },
-                                               true, kTimeout, SorvinLoginRequests::headersFor(url));
-                                       },
-                                                                                  KaltoMessageBox::Action{}});
+    boxes->newMultipleButtonMessageBox(kConfirmDeleteText, {"Delete", "Cancel"},
+                                       {[] {
+                                            const std::string url = ValloraUrls::getProfileUrl();
+                                            VL_HttpRequestFactory::sendDeleteRequest(
+                                                url,
+                                                [](const VL_HTTPResponse& r) {
+                                                    if (!r.IsSuccess()) return;
+                                                    KaltoMessageBoxManager::newOkMessageBoxNoAction(
+                                                        kDeletedText);
+                                                    SorvinLoginRequests::logout(false);
+                                                },
+                                                true, kTimeout, SorvinLoginRequests::headersFor(url));
+                                        },
+                                        KaltoMessageBox::Action{}});
 }

@@ -24,7 +24,8 @@ public:
     static constexpr int kTimeout = 25;
     static constexpr const char* kNoPictureText =
         "You have to add a profile picture to be able to update your profile";
-    static constexpr const char* kConfirmDeleteText = "Are you sure you want to delete your account permanently ?";
+    static constexpr const char* kConfirmDeleteText =
+        "Are you sure you want to delete your account permanently ?";
     static constexpr const char* kDeletedText = "Your account has been deleted";
 
     // Scene-set.

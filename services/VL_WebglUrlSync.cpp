@@ -43,7 +43,8 @@ plat::Result<VL_UrlHash> VL_WebglUrlSync::parseUrlHash(std::string_view hash) {
     std::vector<std::string_view> fields;
     for (std::size_t start = 0; fields.size() < kMaxFields;) {
         const std::size_t comma = hash.find(',', start);
-        fields.push_back(hash.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        fields.push_back(
+            hash.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

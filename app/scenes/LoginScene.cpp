@@ -10,8 +10,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Toggle.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "services/SorvinLoginManager.h"
 #include "services/SorvinLoginRequests.h"
 
@@ -43,7 +43,8 @@ void build(plat::Scene&) {
     caption(first, "Title", "Login", 22);
     m->CheckEmailField = input(first, "CheckEmailField", "E-mail");
     button(first, "ContinueBtn", "Continue", call(m, &SorvinLoginManager::checkUserExists));
-    button(first, "SocialLoginBtn", "Log in with the social login", call(m, &SorvinLoginManager::loginWithFacebook));
+    button(first, "SocialLoginBtn", "Log in with the social login",
+           call(m, &SorvinLoginManager::loginWithFacebook));
     button(first, "SkipBtn", "Continue without an account", call(m, &SorvinLoginManager::skipLogin));
     m->loginButtonsPanel = first.panel;
 

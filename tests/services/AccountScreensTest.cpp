@@ -18,7 +18,9 @@ namespace {
 using vtest::HttpFault;
 
 struct AccountScreens : vtest::WebLinkFixture {
-    static std::string term(const char* name) { return plat::LocalizationManager::instance().getTranslation(name); }
+    static std::string term(const char* name) {
+        return plat::LocalizationManager::instance().getTranslation(name);
+    }
     std::string sceneName() {
         plat::Scene* s = h().world().activeScene();
         return s ? s->name() : std::string();
@@ -32,10 +34,14 @@ TEST_F(AccountScreens, EachPromptLeadsToTheLoginScreen) {
         std::vector<std::string> buttons;
     };
     const Case cases[] = {
-        {&VL_RequireAccountPopupUtil::actionRequireAccount, term("Login/requireLogin"),
+        {&VL_RequireAccountPopupUtil::actionRequireAccount,
+         term("Login/requireLogin"),
          {term("Cancel"), term("Login/LoginBtn")}},
-        {&VL_RequireAccountPopupUtil::syncRequireLogin, term("Login/SyncRequireLogin"), {"Ok", term("Login/LoginBtn")}},
-        {&VL_RequireAccountPopupUtil::joiningGroupsRequireLogin, "You need to be logged in to join a group",
+        {&VL_RequireAccountPopupUtil::syncRequireLogin,
+         term("Login/SyncRequireLogin"),
+         {"Ok", term("Login/LoginBtn")}},
+        {&VL_RequireAccountPopupUtil::joiningGroupsRequireLogin,
+         "You need to be logged in to join a group",
          {"Ok", term("Login/LoginBtn")}},
     };
     server.addAccount(ada());
@@ -72,10 +78,12 @@ TEST_F(AccountScreens, TheRoleTestHidesItsObjectOnceAtStart) {
         bool shown;
     };
     const Case cases[] = {
-        {std::nullopt, "zentra", false}, {"", "zentra", false},       {"Zentra", "zentra", false},
-        {"ZENTRA", "zentra", false},     {"zentra", "zentra", true},  {"beta,zentra,pro", "zentra", true},
-        {"zentrarace", "zentra", true},  {"", "", true},              {"anything", "", true},
-        {"racer", "race", true},         {"rac", "race", false},
+        {std::nullopt, "zentra", false}, {"", "zentra", false},
+        {"Zentra", "zentra", false},     {"ZENTRA", "zentra", false},
+        {"zentra", "zentra", true},      {"beta,zentra,pro", "zentra", true},
+        {"zentrarace", "zentra", true},  {"", "", true},
+        {"anything", "", true},          {"racer", "race", true},
+        {"rac", "race", false},
     };
     openMap();
     for (const Case& c : cases) {
@@ -180,7 +188,8 @@ TEST_F(AccountScreens, TheWatchCodeGoesToTheMainHostWithTheAccount) {
     server.http().setFault("GET", "/oauth/*", fault);
     VL_DeepLinkHandlerService::Instance()->handleUrl(link);
     ASSERT_TRUE(pump([&] { return hasBox(VL_DeepLinkHandlerService::kWatchErrorText); }));
-    EXPECT_NE(VL_LogService::Instance()->getLogs().find("{}"), std::string::npos) << "the answer's body is kept";
+    EXPECT_NE(VL_LogService::Instance()->getLogs().find("{}"), std::string::npos)
+        << "the answer's body is kept";
     EXPECT_EQ(requestsTo("/oauth/suunto").size(), 2u);
 }
 

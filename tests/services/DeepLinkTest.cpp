@@ -39,7 +39,8 @@ struct DeepLinks : ::testing::Test {
         plat::LinkActivationEvent::shared().reset();
         ASSERT_TRUE(plat::HostSettings::shared().setHost(plat::HostRole::Main, kMain));
         KaltoMessageBox::registerTemplates();
-        VL_DeepLinkHandlerService::setFitnessLinkHandler([this](const std::string& url) { fitness.push_back(url); });
+        VL_DeepLinkHandlerService::setFitnessLinkHandler(
+            [this](const std::string& url) { fitness.push_back(url); });
     }
     void TearDown() override {
         harness.reset();
@@ -103,15 +104,18 @@ TEST_F(DeepLinks, EachLinkReachesItsTargetOrNothing) {
         {"https://vallora.example.elsewhere.example/ada/tracks/7", {}},
         {"http://vallora.example/ada/tracks/7", {}},
         // 3: the fitness service's return, main host only, taken before rule 13
-        {m + "/stravaredirect/exchange_token?code=1", {"fitness(" + m + "/stravaredirect/exchange_token?code=1)"}},
+        {m + "/stravaredirect/exchange_token?code=1",
+         {"fitness(" + m + "/stravaredirect/exchange_token?code=1)"}},
         {m + "/stravaoauth/exchange_token", {"fitness(" + m + "/stravaoauth/exchange_token)"}},
         {"https://elsewhere.example/stravaoauth/exchange_token", {}},
         // 4: a shared route, its query values percent-decoded, on the next frame
-        {"https://any.example/shareroute?cameraview=45.9%3B6.8%3B12000%3B30%3B-40&waypoints=6.8%2C45.9%2C1200%2Ctrue",
+        {"https://any.example/"
+         "shareroute?cameraview=45.9%3B6.8%3B12000%3B30%3B-40&waypoints=6.8%2C45.9%2C1200%2Ctrue",
          {"openRouteFromLink(45.9;6.8;12000;30;-40, 6.8,45.9,1200,true)"}},
         {"https://any.example/shareroute", {"openRouteFromLink(, )"}},
         // 5: a route guide with its last segment
-        {"https://any.example/topo/mont-blanc-42", {"displayDetails(https://any.example/topo/mont-blanc-42, mont-blanc-42)"}},
+        {"https://any.example/topo/mont-blanc-42",
+         {"displayDetails(https://any.example/topo/mont-blanc-42, mont-blanc-42)"}},
         // 6: live views of groups, events and contests
         {m + "/groups/12/live", {"Init(" + m + "/groups/12/live)"}},
         {"https://any.example/events/3/live", {"Init(https://any.example/events/3/live)"}},
@@ -126,10 +130,12 @@ TEST_F(DeepLinks, EachLinkReachesItsTargetOrNothing) {
         {"https://any.example/custommapdownload/..", {}},
         {"https://any.example/custommapdownload/", {}},
         // 11: "-oauth" is not "/oauth/"
-        {m + "/close-oauth", {"box(" + std::string(VL_DeepLinkHandlerService::kWatchConnectedCloseText) + ")"}},
+        {m + "/close-oauth",
+         {"box(" + std::string(VL_DeepLinkHandlerService::kWatchConnectedCloseText) + ")"}},
         // 12: replays get ".json" unless they hold it
         {"https://any.example/replays/abc", {"startNewReplay(https://any.example/replays/abc.json, none)"}},
-        {"https://any.example/replays/abc.json?x=1", {"startNewReplay(https://any.example/replays/abc.json?x=1, none)"}},
+        {"https://any.example/replays/abc.json?x=1",
+         {"startNewReplay(https://any.example/replays/abc.json?x=1, none)"}},
         // 13: the watch code is handed on only to the main host
         {"https://elsewhere.example/oauth/suunto?code=abc", {}},
         // 15: other main-host pages open in the in-app browser; anything else is ignored
@@ -151,7 +157,8 @@ TEST_F(DeepLinks, EachLinkReachesItsTargetOrNothing) {
 
 TEST_F(DeepLinks, ASharedRouteOpensOnTheFrameAfterTheLink) {
     newWorld();
-    VL_DeepLinkHandlerService::Instance()->handleUrl("https://any.example/shareroute?cameraview=1&waypoints=2");
+    VL_DeepLinkHandlerService::Instance()->handleUrl(
+        "https://any.example/shareroute?cameraview=1&waypoints=2");
     EXPECT_TRUE(observed().empty());
     harness->step(1);
     EXPECT_EQ(observed(), std::vector<std::string>{"openRouteFromLink(1, 2)"});

@@ -63,7 +63,9 @@ struct LazyImage : vtest::WebLinkFixture {
         const plat::Image* shown = lazy->shownPicture();
         return shown ? shown->pixels[0] : 0;
     }
-    bool settle() { return pump([&] { return client->inFlight() == 0; }); }
+    bool settle() {
+        return pump([&] { return client->inFlight() == 0; });
+    }
 };
 
 TEST_F(LazyImage, ARowBelowTheScreenFetchesOnceACornerEntersIt) {
@@ -103,7 +105,8 @@ TEST_F(LazyImage, AStoredPictureShowsAFrameLaterWithoutARequest) {
     EXPECT_EQ(lazy->shownPicture()->width, 40);
     EXPECT_NEAR(shownRed(), 90, 3) << "kept as JPEG";
     EXPECT_FALSE(spinner->activeSelf());
-    EXPECT_FLOAT_EQ(lazy->image->sceneObject().getComponent<plat::ui::AspectRatioFitter>()->aspectRatio(), 2.f);
+    EXPECT_FLOAT_EQ(lazy->image->sceneObject().getComponent<plat::ui::AspectRatioFitter>()->aspectRatio(),
+                    2.f);
     ASSERT_TRUE(settle());
     EXPECT_EQ(proxyRequests(), 0u);
 }
@@ -111,13 +114,15 @@ TEST_F(LazyImage, AStoredPictureShowsAFrameLaterWithoutARequest) {
 TEST_F(LazyImage, AnswersThatAreNoPictureKeepThePreviousOne) {
     const std::string good = "https://pictures.example/ok.png";
     routes.addProxiedImage(good, png(1024, 512, 150));
-    routes.addProxiedImage("https://pictures.example/page", HttpReply{200, "<html>Error</html>", "text/html", {}});
+    routes.addProxiedImage("https://pictures.example/page",
+                           HttpReply{200, "<html>Error</html>", "text/html", {}});
     routes.addProxiedImage("https://pictures.example/broken", HttpReply{200, "not a png", "image/png", {}});
     routes.addProxiedImage("https://pictures.example/gone", HttpReply{500, "oops", "image/png", {}});
     makeRow(10, 10);
     lazy->loadImage(good, false);
     ASSERT_TRUE(pump([&] { return lazy->shownPicture() != nullptr; }));
-    EXPECT_FLOAT_EQ(lazy->image->sceneObject().getComponent<plat::ui::AspectRatioFitter>()->aspectRatio(), 2.f)
+    EXPECT_FLOAT_EQ(lazy->image->sceneObject().getComponent<plat::ui::AspectRatioFitter>()->aspectRatio(),
+                    2.f)
         << "1024 x 512";
     for (const char* bad : {"https://pictures.example/page", "https://pictures.example/broken",
                             "https://pictures.example/gone", "https://pictures.example/unknown"}) {
@@ -137,7 +142,8 @@ TEST_F(LazyImage, AnswersThatAreNoPictureKeepThePreviousOne) {
 }
 
 TEST_F(LazyImage, TheLastLoadAskedForWinsWhateverTheOrderOfAnswers) {
-    const std::string first = "https://pictures.example/first.png", second = "https://pictures.example/second.png";
+    const std::string first = "https://pictures.example/first.png",
+                      second = "https://pictures.example/second.png";
     routes.addProxiedImage(first, png(32, 32, 10), std::chrono::milliseconds(300));
     routes.addProxiedImage(second, png(32, 32, 20));
     makeRow(10, 10);

@@ -34,7 +34,9 @@ struct LoginScreen : vtest::WebLinkFixture {
             if (p && p->activeInHierarchy()) out.push_back(p->name());
         return out;
     }
-    plat::SceneObject* ui(const std::string& path) { return vtest::ui::find(h().world(), "LoginScreen/" + path); }
+    plat::SceneObject* ui(const std::string& path) {
+        return vtest::ui::find(h().world(), "LoginScreen/" + path);
+    }
     bool tap(const std::string& path) { return vtest::ui::click(ui(path)); }
     void type(const std::string& path, const std::string& text) {
         ui(path)->getComponent<plat::ui::InputField>()->setText(text);

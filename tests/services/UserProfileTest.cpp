@@ -104,13 +104,15 @@ TEST_F(UserProfile, TheViewShowsTheStoredNamesInTitleCaseAndTheAvatar) {
     // the form opens); the token check refreshed the names.
     auto proxied = requestsTo(vtest::WebLinkRoutes::kImageProxyPath);
     ASSERT_EQ(proxied.size(), 1u);
-    EXPECT_EQ(vtest::WebLinkRoutes::base64Decode(proxied[0].path.substr(12)), server.baseUrl() + "/aDa/profileimg");
+    EXPECT_EQ(vtest::WebLinkRoutes::base64Decode(proxied[0].path.substr(12)),
+              server.baseUrl() + "/aDa/profileimg");
     EXPECT_EQ(requestsTo("/api/validatetoken.json").size(), 1u);
     profile().editProfile();
     ASSERT_TRUE(pump([&] { return client->inFlight() == 0; }));
     proxied = requestsTo(vtest::WebLinkRoutes::kImageProxyPath);
     ASSERT_EQ(proxied.size(), 2u);
-    EXPECT_EQ(vtest::WebLinkRoutes::base64Decode(proxied[1].path.substr(12)), server.baseUrl() + "/aDa/profileimg");
+    EXPECT_EQ(vtest::WebLinkRoutes::base64Decode(proxied[1].path.substr(12)),
+              server.baseUrl() + "/aDa/profileimg");
 }
 
 TEST_F(UserProfile, SavingNeedsAPictureAndBothNames) {

@@ -19,7 +19,9 @@ using vtest::HttpReply;
 struct WebPageBridge : vtest::WebLinkFixture {
     VL_WebglUrlSync& sync() { return *VL_WebglUrlSync::Instance(); }
     KaltoEarthCamera& cam() { return *KaltoEarthCamera::Instance(); }
-    int layers() { return static_cast<int>(KaltoImageryProviderSwitcher::Instance()->imageryProviders.size()); }
+    int layers() {
+        return static_cast<int>(KaltoImageryProviderSwitcher::Instance()->imageryProviders.size());
+    }
     std::vector<std::string> trackCalls() {
         auto found = h().world().findObjectsOfType<VL_OpenOtherUserTracksService>(true);
         return found.empty() ? std::vector<std::string>{} : found.front()->calls;
@@ -76,15 +78,15 @@ TEST_F(WebPageBridge, ABadHashChangesNothing) {
     const float lat = cam().getLat(), zoom = cam().getZoom();
     const int provider = KaltoImageryProviderSwitcher::Instance()->getCurrentProviderID();
     const std::string cases[] = {
-        "45,6,100,-10,3000,0",                              // 6 fields
-        "",                                                 // nothing
-        "abc,6,100,-10,3000,0,0",                           // not a number
-        "45,6,100,-10,3000,0,x",                            // the layer is not a number
-        "45,6,100,-10,3000,0,1.5",                          // nor a whole one
-        "nan,6,100,-10,3000,0,0",                           // not finite
-        "45,6,100,-10,3000,0," + std::to_string(layers()),  // past the list
-        "45,6,100,-10,3000,0,-1",                           // before it
-        "45;6;100;-10;3000;0;0",                            // other separators
+        "45,6,100,-10,3000,0",                             // 6 fields
+        "",                                                // nothing
+        "abc,6,100,-10,3000,0,0",                          // not a number
+        "45,6,100,-10,3000,0,x",                           // the layer is not a number
+        "45,6,100,-10,3000,0,1.5",                         // nor a whole one
+        "nan,6,100,-10,3000,0,0",                          // not finite
+        "45,6,100,-10,3000,0," + std::to_string(layers()), // past the list
+        "45,6,100,-10,3000,0,-1",                          // before it
+        "45;6;100;-10;3000;0;0",                           // other separators
     };
     for (const std::string& hash : cases) {
         SCOPED_TRACE(hash);
@@ -132,7 +134,8 @@ TEST_F(WebPageBridge, AFailedOrUnreadableGpxDrawsNothing) {
     routes.addFile("/files/empty.gpx", HttpReply{200, gpx("waypoints-only.gpx"), "application/gpx+xml", {}});
     openMap();
     applyHash("45.9,6.8,1200,-10,5000,20,0");
-    for (const char* path : {"/files/missing.gpx", "/files/page.gpx", "/files/broken.gpx", "/files/empty.gpx"}) {
+    for (const char* path :
+         {"/files/missing.gpx", "/files/page.gpx", "/files/broken.gpx", "/files/empty.gpx"}) {
         SCOPED_TRACE(path);
         const std::size_t before = server.http().requestCount();
         sync().openGPX(server.http().url(path));

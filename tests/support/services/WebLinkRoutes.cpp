@@ -153,7 +153,8 @@ void WebLinkRoutes::addUser(const std::string& username) {
     });
 }
 
-void WebLinkRoutes::addProxiedImage(const std::string& url, HttpReply reply, std::chrono::milliseconds delay) {
+void WebLinkRoutes::addProxiedImage(const std::string& url, HttpReply reply,
+                                    std::chrono::milliseconds delay) {
     std::lock_guard lock(state_->mutex);
     state_->proxied[url] = {std::move(reply), delay};
 }
