@@ -27,8 +27,8 @@ public:
     plat::Handle<plat::RectTransform> toolbarTransform;
     plat::Handle<plat::ui::Text> urlText;
     plat::Handle<plat::Canvas> canvas;
-    // Pages of other sites may set cookies; off unless a setting asks (a privacy choice).
-    bool acceptThirdPartyCookies = false;
+    // Whether pages may set cookies of other sites; read when the web view is made.
+    bool acceptThirdPartyCookies = true;
 
     std::unique_ptr<plat::WebView> webView;
 

@@ -34,12 +34,12 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
             ++i;
             continue;
         }
-        char32_t cp = len == 1 ? c : c & (0x7F >> len);
+        char32_t cp = len == 1 ? char32_t{c} : static_cast<char32_t>(c & (0x7F >> len));
         bool ok = true;
         for (int k = 1; k < len; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
             if ((cc >> 6) != 0x2) ok = false;
-            cp = (cp << 6) | (cc & 0x3F);
+            cp = (cp << 6) | static_cast<char32_t>(cc & 0x3F);
         }
         if (!ok) {
             out.push_back(0xFFFD);

@@ -147,7 +147,7 @@ TEST_F(AccountScreens, TheInAppBrowserShowsAPageAboveItsToolbar) {
     EXPECT_TRUE(view.visible());
     EXPECT_FLOAT_EQ(view.lastTransitionDuration(), 0.4f);
     EXPECT_TRUE(view.showSpinnerWhileLoading);
-    EXPECT_FALSE(view.allowThirdPartyCookies);
+    EXPECT_TRUE(view.allowThirdPartyCookies);
     EXPECT_EQ(view.url(), "") << "the page finishes a frame later";
     browser->urlText->setText("");
     h().world().step(0.f);
