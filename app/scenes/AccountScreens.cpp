@@ -72,6 +72,8 @@ void buildInAppBrowser(plat::SceneObject& services) {
     plat::SceneObject* canvasObj = plat::SceneObject::create(kInAppBrowserCanvas);
     auto* canvas = canvasObj->addComponent<plat::Canvas>();
     canvas->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
+    // Over the map's own labels: the page covers the map down to the toolbar.
+    canvas->setSortingOrder(20);
     plat::SceneObject* bar = plat::SceneObject::create("Toolbar", canvasObj);
     auto* back = bar->addComponent<plat::ui::Image>();
     back->setSprite(plat::Sprite::create(plat::SpriteTexture::solid(4, 4, 18, 22, 30, 240)));
@@ -86,18 +88,18 @@ void buildInAppBrowser(plat::SceneObject& services) {
     url->setRaycastTarget(false);
     auto& ur = url->rectTransform();
     ur.setAnchors({0, 0}, {1, 1});
-    ur.setSizeDelta({-260, 0});
-    ur.setAnchoredPosition({-120, 0});
+    ur.setSizeDelta({-340, 0});
+    ur.setAnchoredPosition({-160, 0});
     auto addButton = [bar](const char* name, const char* caption_, float x, std::function<void()> action) {
         Column c{bar, 120, 0};
         plat::ui::Text* t = button(c, name, caption_, std::move(action));
         auto& r = *t->sceneObject().parent()->getComponent<plat::RectTransform>();
         r.setAnchors({1, 0.5f}, {1, 0.5f});
         r.setPivot({1, 0.5f});
-        r.setSize({110, 34});
+        r.setSize({150, 34});
         r.setAnchoredPosition({x, 0});
     };
-    addButton("OpenInBrowserBtn", "Open in browser", -126, call(&VL_InAppBrowser::copylink));
+    addButton("OpenInBrowserBtn", "Open in browser", -166, call(&VL_InAppBrowser::copylink));
     addButton("CloseBtn", "Close", -8, call(&VL_InAppBrowser::hide));
     bar->setActive(false);
     browser->toolbarTransform = &rect;
