@@ -1,6 +1,7 @@
 #include "app/MenuTargets.h"
 
 #include "app/KaltoLayerPanelService.h"
+#include "app/VL_LazyLoadedImage.h"
 #include "app/Vallora_AppViewManager.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/net/VL_HTTPRequestProcessor.h"
@@ -13,6 +14,7 @@
 #include "platform/device/SystemBrowser.h"
 #include "services/SorvinLoginRequests.h"
 #include "services/VL_AnalyticsWrapper.h"
+#include "services/VL_DeepLinkHandlerService.h"
 #include "services/VL_RequireAccountPopupUtil.h"
 
 namespace {
@@ -129,8 +131,8 @@ bool MenuTargets::showRiskMarkers() {
     auto* avalanche = inScene<VL_AvalancheForecastService>();
     return avalanche && avalanche->showRiskMarkers;
 }
-void MenuTargets::loadProfileImage(const std::string&) {
-    notBuilt("VL_LazyLoadedImage.loadImage");
+void MenuTargets::loadProfileImage(VL_LazyLoadedImage* image, const std::string& url) {
+    if (image) image->loadImage(url, false);
 }
 void MenuTargets::closeLayerPanel() {
     if (auto* panel = KaltoLayerPanelService::Instance()) panel->closeLayerPanel();
@@ -148,6 +150,9 @@ void MenuTargets::openInBrowser(const std::string& url) {
     if (plat::Status st = plat::SystemBrowser::openURL(url); !st)
         plat::logWarningF("Page not opened: {}", st.error().message);
 }
-void MenuTargets::handleUrl(const std::string&) {
-    notBuilt("VL_DeepLinkHandlerService.handleUrl");
+void MenuTargets::handleUrl(const std::string& url) {
+    if (auto* router = inScene<VL_DeepLinkHandlerService>())
+        router->handleUrl(url);
+    else
+        plat::logWarning("No deep-link router in the scene; link not followed");
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class VL_LazyLoadedImage;
+
 // A chosen place of the place search.
 struct MenuSearchResult {
     std::string name;
@@ -51,7 +53,8 @@ public:
     virtual void toggleMeteo();
     virtual void toggleRiskMarkerDisplay();
     virtual bool showRiskMarkers();
-    virtual void loadProfileImage(const std::string& url);
+    // Loads the avatar into `image` at once (not waiting for it to show); none: nothing.
+    virtual void loadProfileImage(VL_LazyLoadedImage* image, const std::string& url);
     // Menus that the close-on-touch handler closes when they are in the scene.
     virtual void closeLayerPanel();
     virtual void closeLivetrackingEventsMenu();

@@ -2,6 +2,7 @@
 
 #include "app/MenuTargets.h"
 #include "app/SorvinToggleAnimatorState.h"
+#include "app/VL_LazyLoadedImage.h"
 #include "platform/core/SceneObject.h"
 #include "services/ValloraUrls.h"
 
@@ -38,7 +39,7 @@ void SorvinMapMainMenuCtrl::update() {
 }
 
 void SorvinMapMainMenuCtrl::loadProfileImg() {
-    MenuTargets::current().loadProfileImage(ValloraUrls::getProfileImageUrl());
+    MenuTargets::current().loadProfileImage(profileImage.get(), ValloraUrls::getProfileImageUrl());
 }
 
 void SorvinMapMainMenuCtrl::openProfileScreen() {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 class SorvinToggleAnimatorState;
+class VL_LazyLoadedImage;
 struct MenuSearchResult;
 
 class SorvinMapMainMenuCtrl : public KaltoSingletonNoAutoInstantiate<SorvinMapMainMenuCtrl> {
@@ -18,6 +19,7 @@ public:
     plat::Handle<SorvinToggleAnimatorState> animatorController;
     plat::Handle<plat::SceneObject> startRecordBtn, stopRecordBtn, startLiveBtn, stopLiveBtn;
     plat::Handle<plat::SceneObject> NewFeaturePanel;
+    plat::Handle<VL_LazyLoadedImage> profileImage;
 
     void openProfileScreen();
     void startMapDownloadProcedure();

@@ -5,6 +5,7 @@
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_attributionDisplayHandler.h"
 #include "app/Vallora_AppViewManager.h"
+#include "app/scenes/AccountScreens.h"
 #include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
@@ -219,6 +220,7 @@ void build(plat::Scene&) {
     overlay.fullscreen = false;
     views->AppViews.push_back(std::move(overlay));
     buildMapMenus(*views);
+    buildAccountScreens(*views);
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "app/VLK_MapLoadingMonitor.h"
 #include "app/VL_LaunchViewCtrl.h"
 #include "app/scenes/LaunchScene.h"
+#include "app/scenes/LoginScene.h"
 #include "app/scenes/OpenedFiles.h"
 #include "apps/vallora/CommandLine.h"
 
 #include "platform/core/Core.h"
 #include "platform/core/Shutdown.h"
+#include "platform/device/LinkActivation.h"
 #include "platform/render/AppWindow.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/storage/DataFolder.h"
@@ -49,10 +51,15 @@ int main(int argc, char** argv) {
     plat::ShutdownOnExit quitPath(world);
     plat::Preferences::attachTo(world);
     vallora::registerProgramScenes();
+    vallora::registerLoginScene();
     // The launch opens the first-use tutorial or the globe; a headless run has no user to go through
     // the tutorial, so it leaves it through its end as one would.
     world.loadScene(kLaunchSceneName);
     if (cl.headless) vallora::leaveFirstUseTutorialWhenShown(world);
+    // A link is handed to the app like the phone's link activation (kept until the globe's router
+    // listens); files are opened once the globe is there.
+    for (const std::string& item : cl.open)
+        if (item.find("://") != std::string::npos) plat::LinkActivationEvent::shared().raise(item);
 
     plat::RunOptions run;
     run.frames = cl.frames;
@@ -61,7 +68,7 @@ int main(int argc, char** argv) {
     bool loaded = false;
     vallora::whenMapSceneLoaded(world, [&] {
         for (const std::string& item : cl.open)
-            vallora::openFileWithTheApp(item);
+            if (item.find("://") == std::string::npos) vallora::openFileWithTheApp(item);
         // The map-loading monitor ends the run once the globe has nothing left to stream.
         if (!cl.untilLoaded) return;
         if (VLK_MapLoadingMonitor* monitor = VLK_MapLoadingMonitor::Instance())

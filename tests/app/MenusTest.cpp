@@ -65,7 +65,9 @@ public:
         trace.push_back("avalanche");
     }
     bool showRiskMarkers() override { return riskMarkers; }
-    void loadProfileImage(const std::string&) override { trace.push_back("profileImage"); }
+    void loadProfileImage(VL_LazyLoadedImage*, const std::string&) override {
+        trace.push_back("profileImage");
+    }
     void closeLayerPanel() override { trace.push_back("closeLayerPanel"); }
     void closeLivetrackingEventsMenu() override { trace.push_back("closeLiveMenu"); }
 

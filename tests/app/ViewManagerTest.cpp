@@ -293,16 +293,23 @@ TEST_F(ViewManager, TheMapsOwnUiIsAViewThatStaysAndCoversNothing) {
     vtest::MapSceneRun run(*h, vtest::MapSceneRun::closedHost());
     Vallora_AppViewManager* manager = Vallora_AppViewManager::Instance();
     ASSERT_NE(manager, nullptr);
-    // The map's own UI, then the side menu: both stay and cover nothing; the settings screen covers.
-    ASSERT_EQ(manager->AppViews.size(), 3u);
+    // The map's UI is the first view and the side menu the second: both stay and cover nothing.
+    // The screens the map opens come after them and show only when asked for.
+    ASSERT_GE(manager->AppViews.size(), 3u);
     for (std::size_t i : {0u, 1u}) {
         const VL_AppView& chrome = manager->AppViews[i];
         EXPECT_EQ(chrome.viewTemplate, i == 0 ? vallora::kMapsCanvasView : vallora::kSideMenuView);
         EXPECT_TRUE(chrome.alwaysVisible);
         EXPECT_FALSE(chrome.fullscreen);
     }
-    EXPECT_EQ(manager->AppViews[2].viewTemplate, vallora::kSettingsView);
-    EXPECT_TRUE(manager->AppViews[2].fullscreen);
+    bool settings = false;
+    for (std::size_t i = 2; i < manager->AppViews.size(); ++i) {
+        const VL_AppView& v = manager->AppViews[i];
+        EXPECT_FALSE(v.displayOnStart || v.alwaysVisible)
+            << v.viewTemplate << ": only the map's UI shows at start";
+        if (v.viewTemplate == vallora::kSettingsView) settings = v.fullscreen;
+    }
+    EXPECT_TRUE(settings) << "the settings screen is a record that covers the map";
     EXPECT_EQ(viewChanges(), (std::vector<std::string>{"MapsCanvas", "MapSideMenuScene"}));
     ASSERT_NE(h->world().findObject("MapsCanvas/Overlay/Attribution"), nullptr);
     manager->switch2View("");
