@@ -5,6 +5,7 @@
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_attributionDisplayHandler.h"
 #include "app/Vallora_AppViewManager.h"
+#include "app/scenes/AccountScreens.h"
 #include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
@@ -217,6 +218,7 @@ void build(plat::Scene&) {
     overlay.alwaysVisible = true;
     overlay.fullscreen = false;
     views->AppViews.push_back(std::move(overlay));
+    buildAccountScreens(*plat::SceneObject::create("Accounts"), *views);
 }
 
 } // namespace
@@ -225,6 +227,7 @@ void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
     registerAirspaceTemplates();
+    registerAccountScreenTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }
