@@ -1,6 +1,7 @@
 #include "services/SorvinHttpRequestBuilder.h"
 
 #include "app/SorvinLoadingMessageDisplay.h"
+#include "app/ValloraLoadingMessage.h"
 #include "platform/core/Log.h"
 #include "platform/net/WebClient.h"
 #include "platform/net/WebRequest.h"
@@ -85,9 +86,10 @@ plat::Routine SorvinHttpRequestBuilder::httpRequestRoutine(std::string url, std:
 
 plat::Routine SorvinHttpRequestBuilder::run(std::shared_ptr<plat::WebRequest> request, DoneCallback doneCallBack,
                                             bool displayLoadingMessage, AdditionalData callbacksAdditionalData) {
+    plat::Handle<ValloraLoadingMessage> spinner;
     if (displayLoadingMessage)
         if (auto* display = SorvinLoadingMessageDisplay::Instance())
-            (void)display->displayLoadingMessage(SorvinLoadingMessageDisplay::kSpinnerFullScreen, request, "");
+            spinner = display->displayLoadingMessage(SorvinLoadingMessageDisplay::kSpinnerFullScreen, request, "");
     plat::WebClient& c = client();
     c.send(request);
     while (!request->isDone()) {
@@ -96,5 +98,7 @@ plat::Routine SorvinHttpRequestBuilder::run(std::shared_ptr<plat::WebRequest> re
         // hook drains from stalling the routine.
         if (!request->isDone()) c.poll();
     }
+    // Hidden before the caller sees the answer (the overlay's own routine may run after this one).
+    if (ValloraLoadingMessage* s = spinner.get()) s->Hide();
     if (doneCallBack) doneCallBack(*request, callbacksAdditionalData);
 }
