@@ -12,7 +12,8 @@
 
 void VL_DisplayOnlyForSportsService::Register(VL_DisplayOnlyForSports* element) {
     if (!element) return;
-    if (!registeredElements) registeredElements = std::make_unique<std::vector<plat::Handle<VL_DisplayOnlyForSports>>>();
+    if (!registeredElements)
+        registeredElements = std::make_unique<std::vector<plat::Handle<VL_DisplayOnlyForSports>>>();
     registeredElements->emplace_back(element);
 }
 
@@ -55,8 +56,8 @@ void VL_DisplayOnlyForSportsService::update() {
 void VL_DisplayOnlyForSports::UpdateDisplay() {
     const VL_DisplayOnlyForSportsService* service = registeredWith_.get();
     if (!service || !service->activityType) return;
-    const bool shown = std::find(allowed.begin(), allowed.end(), service->activityType->enumCorrespondance) !=
-                       allowed.end();
+    const bool shown =
+        std::find(allowed.begin(), allowed.end(), service->activityType->enumCorrespondance) != allowed.end();
     if (sceneObject().activeSelf() != shown) sceneObject().setActive(shown);
 }
 
@@ -77,7 +78,8 @@ void VL_SwitchSportBtnCtrl::switchSports() {
     auto* picker = Vallora_TrackRecordStartCtrl::Instance();
     if (!picker) return;
     picker->pickActivity([](std::shared_ptr<VL_ActivityType> activity) {
-        if (auto* service = VL_DisplayOnlyForSportsService::Instance()) service->setActivity(std::move(activity));
+        if (auto* service = VL_DisplayOnlyForSportsService::Instance())
+            service->setActivity(std::move(activity));
     });
 }
 

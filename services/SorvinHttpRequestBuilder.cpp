@@ -36,8 +36,8 @@ void SorvinHttpRequestBuilder::addHeaderValues(plat::WebRequest& request, const 
 }
 
 plat::RoutineHandle SorvinHttpRequestBuilder::getRequest(std::string url, Headers headers,
-                                                         DoneCallback doneCallBack, bool displayLoadingMessage,
-                                                         int timeoutLength,
+                                                         DoneCallback doneCallBack,
+                                                         bool displayLoadingMessage, int timeoutLength,
                                                          AdditionalData callbacksAdditionalData) {
     return startRoutine(getRequestRoutine(std::move(url), std::move(headers), std::move(doneCallBack),
                                           displayLoadingMessage, timeoutLength,
@@ -45,8 +45,8 @@ plat::RoutineHandle SorvinHttpRequestBuilder::getRequest(std::string url, Header
 }
 
 plat::Routine SorvinHttpRequestBuilder::getRequestRoutine(std::string url, Headers headers,
-                                                          DoneCallback doneCallBack, bool displayLoadingMessage,
-                                                          int timeoutLength,
+                                                          DoneCallback doneCallBack,
+                                                          bool displayLoadingMessage, int timeoutLength,
                                                           AdditionalData callbacksAdditionalData) {
     auto request = plat::WebRequest::get(std::move(url));
     request->setTimeout(timeoutLength);
@@ -55,8 +55,9 @@ plat::Routine SorvinHttpRequestBuilder::getRequestRoutine(std::string url, Heade
                std::move(callbacksAdditionalData));
 }
 
-plat::RoutineHandle SorvinHttpRequestBuilder::httpRequest(std::string url, std::string jsonData, std::string method,
-                                                          Headers headers, DoneCallback doneCallBack,
+plat::RoutineHandle SorvinHttpRequestBuilder::httpRequest(std::string url, std::string jsonData,
+                                                          std::string method, Headers headers,
+                                                          DoneCallback doneCallBack,
                                                           bool displayLoadingMessage, int timeoutLength,
                                                           AdditionalData callbacksAdditionalData) {
     return startRoutine(httpRequestRoutine(std::move(url), std::move(jsonData), std::move(method),
@@ -66,8 +67,8 @@ plat::RoutineHandle SorvinHttpRequestBuilder::httpRequest(std::string url, std::
 
 plat::Routine SorvinHttpRequestBuilder::httpRequestRoutine(std::string url, std::string jsonData,
                                                            std::string method, Headers headers,
-                                                           DoneCallback doneCallBack, bool displayLoadingMessage,
-                                                           int timeoutLength,
+                                                           DoneCallback doneCallBack,
+                                                           bool displayLoadingMessage, int timeoutLength,
                                                            AdditionalData callbacksAdditionalData) {
     const auto m = methodNamed(method);
     auto request = plat::WebRequest::create(m.value_or(plat::WebRequest::Method::Post), std::move(url));
@@ -84,12 +85,14 @@ plat::Routine SorvinHttpRequestBuilder::httpRequestRoutine(std::string url, std:
                std::move(callbacksAdditionalData));
 }
 
-plat::Routine SorvinHttpRequestBuilder::run(std::shared_ptr<plat::WebRequest> request, DoneCallback doneCallBack,
-                                            bool displayLoadingMessage, AdditionalData callbacksAdditionalData) {
+plat::Routine SorvinHttpRequestBuilder::run(std::shared_ptr<plat::WebRequest> request,
+                                            DoneCallback doneCallBack, bool displayLoadingMessage,
+                                            AdditionalData callbacksAdditionalData) {
     plat::Handle<ValloraLoadingMessage> spinner;
     if (displayLoadingMessage)
         if (auto* display = SorvinLoadingMessageDisplay::Instance())
-            spinner = display->displayLoadingMessage(SorvinLoadingMessageDisplay::kSpinnerFullScreen, request, "");
+            spinner =
+                display->displayLoadingMessage(SorvinLoadingMessageDisplay::kSpinnerFullScreen, request, "");
     plat::WebClient& c = client();
     c.send(request);
     while (!request->isDone()) {

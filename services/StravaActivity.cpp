@@ -97,12 +97,13 @@ plat::Result<std::vector<StravaActivity>> StravaActivity::getListFromJsonText(st
     return getListFromJson(*j);
 }
 
-plat::Result<std::shared_ptr<VL_UserTrack>> StravaActivity::ActivityStreamToUserTrack(const StravaActivity& activity,
-                                                                                     std::string_view streams) {
+plat::Result<std::shared_ptr<VL_UserTrack>>
+StravaActivity::ActivityStreamToUserTrack(const StravaActivity& activity, std::string_view streams) {
     auto parsed = parseBody(streams);
     if (!parsed) return parsed.failure();
     const json& answer = *parsed;
-    if (!answer.is_array() || answer.empty()) return plat::fail("Streams answer is not a list of streams", kSource);
+    if (!answer.is_array() || answer.empty())
+        return plat::fail("Streams answer is not a list of streams", kSource);
 
     const json* latlng = nullptr;
     const json* time = nullptr;
@@ -113,9 +114,12 @@ plat::Result<std::shared_ptr<VL_UserTrack>> StravaActivity::ActivityStreamToUser
         auto data = stream.find("data");
         if (type == stream.end() || !type->is_string() || data == stream.end() || !data->is_array()) continue;
         const auto& t = type->get_ref<const std::string&>();
-        if (t == "latlng") latlng = &*data;
-        else if (t == "time") time = &*data;
-        else if (t == "altitude") altitude = &*data;
+        if (t == "latlng")
+            latlng = &*data;
+        else if (t == "time")
+            time = &*data;
+        else if (t == "altitude")
+            altitude = &*data;
     }
     if (!latlng || latlng->empty() || !isLatLngPair(latlng->front()))
         return plat::fail("Activity " + activity.id + " has no position stream", kSource);

@@ -48,8 +48,8 @@ public:
     // seconds. Without a "latlng" stream of [lat, lng] pairs there is no track (an error): no other
     // stream is read as coordinates. A missing "time" or "altitude" stream reads as 0 and does not
     // bound the count.
-    static plat::Result<std::shared_ptr<VL_UserTrack>> ActivityStreamToUserTrack(const StravaActivity& activity,
-                                                                                 std::string_view streams);
+    static plat::Result<std::shared_ptr<VL_UserTrack>>
+    ActivityStreamToUserTrack(const StravaActivity& activity, std::string_view streams);
 };
 
 // The token answer of the code exchange and of the renewal. A member is present only when the

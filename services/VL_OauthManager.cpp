@@ -29,8 +29,8 @@ std::string VL_OauthManager::suuntoAuthorizeUrl(std::string_view state) {
     // The redirect address goes as it stands, not percent-encoded: the peer expects it so.
     return plat::HostSettings::shared().baseUrl(plat::HostRole::WatchOAuth) +
            "/oauth/authorize?response_type=code&client_id=" + clientID() + "&redirect_uri=vallora://" +
-           plat::HostSettings::shared().host(plat::HostRole::Main).authority + std::string(kSuuntoReturnPath) +
-           "&state=" + std::string(state);
+           plat::HostSettings::shared().host(plat::HostRole::Main).authority +
+           std::string(kSuuntoReturnPath) + "&state=" + std::string(state);
 }
 
 std::string VL_OauthManager::garminAuthorizeUrl() {

@@ -34,7 +34,8 @@ void moveOutOfPreferences(const char* key) {
         plat::addRedactedValue(old);
         if (plat::Status s = plat::credentialStore().set(key, old); !s) {
             // Kept where it is rather than lost; the next read tries again.
-            plat::logError(std::string("Fitness token not moved to the credential store: ") + s.error().message);
+            plat::logError(std::string("Fitness token not moved to the credential store: ") +
+                           s.error().message);
             return;
         }
     }
@@ -45,7 +46,8 @@ void moveOutOfPreferences(const char* key) {
 void storeSecret(const char* key, const std::string& value) {
     moveOutOfPreferences(key);
     if (!value.empty()) plat::addRedactedValue(value);
-    plat::Status s = value.empty() ? plat::credentialStore().remove(key) : plat::credentialStore().set(key, value);
+    plat::Status s =
+        value.empty() ? plat::credentialStore().remove(key) : plat::credentialStore().set(key, value);
     if (!s) plat::logError(std::string("Fitness token not stored: ") + s.error().message);
 }
 
@@ -76,8 +78,8 @@ std::string VL_StravaDataService::clientID() {
 
 std::string VL_StravaDataService::authorizeUrl(std::string_view state) {
     return ValloraUrls::fitnessHost() + "/oauth/authorize?client_id=" + clientID() +
-           "&response_type=code&redirect_uri=" + ValloraUrls::getStravaRedirectUrl() + "&state=" +
-           std::string(state);
+           "&response_type=code&redirect_uri=" + ValloraUrls::getStravaRedirectUrl() +
+           "&state=" + std::string(state);
 }
 
 void VL_StravaDataService::startAuthProcess() {
@@ -150,7 +152,8 @@ void VL_StravaDataService::CheckTokenAndExecute(Callback callback, Callback Erro
     }
     if (getTokenExpirationDate() <= plat::DateTime::utcNow()) {
         plat::logInfo("require strava refresh");
-        const std::string url = ValloraUrls::getStravaTokenRenewUrl() + "refreshtoken=" + secret(kRefreshToken);
+        const std::string url =
+            ValloraUrls::getStravaTokenRenewUrl() + "refreshtoken=" + secret(kRefreshToken);
         if (!ValloraUrls::isMainHostUrl(url)) {
             plat::logError("Fitness token not renewed: the renewal address is not the main host's");
             return;
@@ -158,7 +161,8 @@ void VL_StravaDataService::CheckTokenAndExecute(Callback callback, Callback Erro
         plat::Handle<VL_StravaDataService> self{this};
         VL_HttpRequestFactory::sendGetRequest(
             url,
-            [self, callback = std::move(callback), ErrorCallback = std::move(ErrorCallback)](const VL_HTTPResponse& r) {
+            [self, callback = std::move(callback),
+             ErrorCallback = std::move(ErrorCallback)](const VL_HTTPResponse& r) {
                 if (!r.IsSuccess()) return; // neither callback: the peer said nothing about the token
                 plat::logInfo("strava refresh token ok");
                 auto answer = StravaTokenAnswer::parse(r.DataAsText());
@@ -264,8 +268,8 @@ void VL_StravaDataService::RequestUserActivity(std::function<void(StravaActivity
         nullptr);
 }
 
-void VL_StravaDataService::RequestUserActivityStreams(std::function<void(std::shared_ptr<VL_UserTrack>)> callback,
-                                                      const StravaActivity& activity) {
+void VL_StravaDataService::RequestUserActivityStreams(
+    std::function<void(std::shared_ptr<VL_UserTrack>)> callback, const StravaActivity& activity) {
     plat::Handle<VL_StravaDataService> self{this};
     CheckTokenAndExecute(
         [self, callback = std::move(callback), activity] {
@@ -284,7 +288,8 @@ void VL_StravaDataService::RequestUserActivityStreams(std::function<void(std::sh
                         },
                         [result, callback] {
                             if (!*result) {
-                                plat::logError("Fitness activity without a track: " + result->error().message);
+                                plat::logError("Fitness activity without a track: " +
+                                               result->error().message);
                                 return;
                             }
                             if (callback) callback(**result);

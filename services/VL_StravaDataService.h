@@ -40,8 +40,8 @@ public:
     static constexpr const char* kAthleteId = "strava_athlete_id";
     static constexpr const char* kAthleteUsername = "strava_athlete_username";
     static constexpr const char* kAthleteProfile = "strava_athlete_profile";
-    static constexpr std::array<const char*, 5> kPlainFields{kTokenType, kExpiresAt, kAthleteId, kAthleteUsername,
-                                                             kAthleteProfile};
+    static constexpr std::array<const char*, 5> kPlainFields{kTokenType, kExpiresAt, kAthleteId,
+                                                             kAthleteUsername, kAthleteProfile};
     static constexpr std::array<const char*, 2> kSecretFields{kRefreshToken, kAccessToken};
     static constexpr int kTimeout = 10;
     static constexpr const char* kResponsePrefix = "STRAVA RESPONSE : ";
@@ -77,8 +77,8 @@ public:
     // {"Authorization": token type + " " + access token}.
     static Headers getAuthHeaders();
 
-    void RequestUserActivities(std::function<void(std::vector<StravaActivity>)> callback, Callback ErrorCallback,
-                               int page, int per_page);
+    void RequestUserActivities(std::function<void(std::vector<StravaActivity>)> callback,
+                               Callback ErrorCallback, int page, int per_page);
     void RequestUserActivity(std::function<void(StravaActivity)> callback, const std::string& activityID);
     // The streams become a track on a background job; callback runs on the main thread. No track
     // (no position stream, unreadable answer): logged, no callback.

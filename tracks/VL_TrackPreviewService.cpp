@@ -4,8 +4,8 @@
 #include "tracks/VL_UserTrack.h"
 
 void VL_TrackPreviewService::PreviewTrack(std::shared_ptr<VL_UserTrack> trackData, bool saveTrack,
-                                          bool showStandardViewAfterSaving, std::optional<std::string> trackurl,
-                                          bool viewTrackDirectly) {
+                                          bool showStandardViewAfterSaving,
+                                          std::optional<std::string> trackurl, bool viewTrackDirectly) {
     const std::size_t points = trackData && trackData->TrackPoints ? trackData->TrackPoints->size() : 0;
     plat::logInfoF("Track preview: {} ({} points)", trackData ? trackData->TrackName : std::string("none"),
                    points);

@@ -23,8 +23,9 @@ public:
         bool viewTrackDirectly = false;
     };
 
-    void PreviewTrack(std::shared_ptr<VL_UserTrack> trackData, bool saveTrack, bool showStandardViewAfterSaving,
-                      std::optional<std::string> trackurl, bool viewTrackDirectly);
+    void PreviewTrack(std::shared_ptr<VL_UserTrack> trackData, bool saveTrack,
+                      bool showStandardViewAfterSaving, std::optional<std::string> trackurl,
+                      bool viewTrackDirectly);
 
     // The last call, or absent.
     const std::optional<PreviewCall>& lastPreview() const { return last_; }

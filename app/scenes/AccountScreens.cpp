@@ -52,7 +52,8 @@ std::shared_ptr<plat::Texture> icon(const ActivityEntry& a) {
     t->name = a.icon;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            t->setPixel(x, y, plat::Color{a.colour[0] / 255.f, a.colour[1] / 255.f, a.colour[2] / 255.f, 1.f});
+            t->setPixel(x, y,
+                        plat::Color{a.colour[0] / 255.f, a.colour[1] / 255.f, a.colour[2] / 255.f, 1.f});
     return t;
 }
 
@@ -84,7 +85,8 @@ plat::ui::Text* label(plat::SceneObject* parent, const char* name, const std::st
 
 plat::ui::Image* panel(plat::SceneObject* obj, std::uint8_t shade, std::uint8_t alpha) {
     auto* image = obj->addComponent<plat::ui::Image>();
-    image->setSprite(plat::Sprite::create(plat::SpriteTexture::solid(4, 4, shade, shade + 4, shade + 10, alpha)));
+    image->setSprite(
+        plat::Sprite::create(plat::SpriteTexture::solid(4, 4, shade, shade + 4, shade + 10, alpha)));
     return image;
 }
 
@@ -95,8 +97,8 @@ void place(plat::RectTransform& r, plat::Vector2 anchor, plat::Vector2 size, pla
     r.setAnchoredPosition(offset);
 }
 
-plat::SceneObject* button(plat::SceneObject* parent, const char* name, const char* caption, plat::Vector2 anchor,
-                          plat::Vector2 offset, std::function<void()> action) {
+plat::SceneObject* button(plat::SceneObject* parent, const char* name, const char* caption,
+                          plat::Vector2 anchor, plat::Vector2 offset, std::function<void()> action) {
     plat::SceneObject* obj = plat::SceneObject::create(name, parent);
     place(panel(obj, 40, 230)->rectTransform(), anchor, {150, 32}, offset);
     obj->addComponent<plat::ui::Button>()->onClick().addListener(std::move(action));
@@ -204,8 +206,8 @@ void buildSportUi(plat::SceneObject& root) {
     plat::Handle<Vallora_TrackRecordStartCtrl> s{start};
     for (std::size_t i = 0; i < kActivities.size(); ++i) {
         const std::int32_t id = kActivities[i].serverID;
-        button(picker, kActivities[i].name, kActivities[i].name, {0, 1}, {10, -4.f - 40.f * static_cast<float>(i)},
-               [s, id] {
+        button(picker, kActivities[i].name, kActivities[i].name, {0, 1},
+               {10, -4.f - 40.f * static_cast<float>(i)}, [s, id] {
                    Vallora_TrackRecordStartCtrl* c = s.get();
                    const VL_ActivityTypeService* types = VL_ActivityTypeService::Instance();
                    if (c && types) c->pickSport(types->getActivityTypeWithId(id));

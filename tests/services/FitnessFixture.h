@@ -132,7 +132,8 @@ struct FitnessFixture : ::testing::Test {
 
     // Unix seconds of the harness clock.
     static long long nowUnix() {
-        return static_cast<long long>((plat::DateTime::utcNow() - plat::DateTime::unixEpoch()).totalSeconds());
+        return static_cast<long long>(
+            (plat::DateTime::utcNow() - plat::DateTime::unixEpoch()).totalSeconds());
     }
     void connect(const std::string& access, const std::string& refresh, long long expiresAt) {
         VL_StravaDataService::storeStravaUserData(FitnessApiServer::tokenAnswer(access, refresh, expiresAt));

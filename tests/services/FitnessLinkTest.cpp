@@ -114,7 +114,8 @@ TEST_F(Fitness, ASecretInThePlainPreferencesMovesToTheProtectedStoreOnFirstRead)
 
 TEST_F(Fitness, ATokenAnswerWritesOnlyTheMembersItHolds) {
     connect("acc-1", "ref-1", kFarFuture);
-    VL_StravaDataService::storeStravaUserData(R"({"access_token":"acc-2","expires_at":null,"token_type":"Bearer"})");
+    VL_StravaDataService::storeStravaUserData(
+        R"({"access_token":"acc-2","expires_at":null,"token_type":"Bearer"})");
     EXPECT_EQ(store->get(VL_StravaDataService::kAccessToken), "acc-2");
     EXPECT_EQ(store->get(VL_StravaDataService::kRefreshToken), "ref-1");
     EXPECT_EQ(plain(VL_StravaDataService::kExpiresAt), std::to_string(kFarFuture));
@@ -156,7 +157,8 @@ TEST_F(Fitness, TheValidTokenGate) {
         plat::setCredentialStore(store);
         opened.clear();
         if (c.athlete) connect("acc-old", "ref-old", nowUnix() + c.expiryFromNow);
-        auto answer = nlohmann::ordered_json::parse(FitnessApiServer::tokenAnswer("acc-new", "ref-new", kFarFuture));
+        auto answer =
+            nlohmann::ordered_json::parse(FitnessApiServer::tokenAnswer("acc-new", "ref-new", kFarFuture));
         if (c.errors) answer["errors"] = nlohmann::ordered_json::parse(*c.errors);
         HttpReply reply;
         reply.status = c.renewalStatus;
@@ -187,7 +189,8 @@ TEST_F(Fitness, TheValidTokenGate) {
 
 TEST_F(Fitness, AnApi401ReauthorisesAndTheListAnswerIsParsed) {
     connect("acc-1", "ref-1", kFarFuture);
-    server.setActivities({R"({"name":"Morning run","description":"hills","id":31,"start_date":"2026-05-01T07:00:00Z"})"});
+    server.setActivities(
+        {R"({"name":"Morning run","description":"hills","id":31,"start_date":"2026-05-01T07:00:00Z"})"});
     std::optional<std::vector<StravaActivity>> got;
     data().RequestUserActivities([&](std::vector<StravaActivity> l) { got = std::move(l); }, {}, 1, 10);
     ASSERT_TRUE(settle());
@@ -212,7 +215,8 @@ TEST_F(Fitness, AnApi401ReauthorisesAndTheListAnswerIsParsed) {
 
 TEST_F(Fitness, LogoutPostsTheDeauthorisationAndClearsAllSevenAtOnce) {
     connect("acc-9", "ref-9", kFarFuture);
-    server.http().setFault("POST", FitnessApiServer::kDeauthorizePath, HttpFault{.delay = std::chrono::milliseconds(300)});
+    server.http().setFault("POST", FitnessApiServer::kDeauthorizePath,
+                           HttpFault{.delay = std::chrono::milliseconds(300)});
     int done = 0;
     data().logout([&] { ++done; });
     // Cleared before the answer arrives.
@@ -312,7 +316,8 @@ TEST_F(Fitness, TheListPagesByTenAndStopsAtTheFirstEmptyPage) {
     EXPECT_EQ(rowCount(*ctrl), 13u);
     EXPECT_EQ(ctrl->lastPageLoadedContainingData, 2);
     EXPECT_FALSE(ctrl->loadingSpinner->activeSelf());
-    EXPECT_EQ(ctrl->listPanelTransform->child(ctrl->listPanelTransform->childCount() - 1), ctrl->loadingSpinner);
+    EXPECT_EQ(ctrl->listPanelTransform->child(ctrl->listPanelTransform->childCount() - 1),
+              ctrl->loadingSpinner);
 
     // A row opens its activity's track in the preview: not saved, no address, not viewed directly.
     server.setStreams(R"([{"type":"latlng","data":[[45.9,6.8],[45.91,6.81]],"original_size":2},

@@ -22,7 +22,8 @@ StravaActivity morningRun() {
     return a;
 }
 
-const std::string kLatLng = R"({"type":"latlng","data":[[45.9,6.8],[45.91,6.81],[45.92,6.82]],"original_size":3})";
+const std::string kLatLng =
+    R"({"type":"latlng","data":[[45.9,6.8],[45.91,6.81],[45.92,6.82]],"original_size":3})";
 const std::string kTime = R"({"type":"time","data":[0,30,75],"original_size":3})";
 const std::string kAltitude = R"({"type":"altitude","data":[1000.5,1010,1021.25],"original_size":3})";
 
@@ -76,7 +77,8 @@ TEST(FitnessStreams, PointCountAndMissingStreams) {
         int points; // -1: no track
     };
     const Case cases[] = {
-        {"original_size below the data", R"([{"type":"latlng","data":[[1,2],[3,4],[5,6]],"original_size":2}])", 2},
+        {"original_size below the data",
+         R"([{"type":"latlng","data":[[1,2],[3,4],[5,6]],"original_size":2}])", 2},
         {"original_size above the data (no invented points)",
          R"([{"type":"latlng","data":[[1,2],[3,4]],"original_size":50},{"type":"time","data":[0,1,2]}])", 2},
         {"a shorter time stream bounds the count",
@@ -126,9 +128,9 @@ TEST(FitnessStreams, TokenAnswerErrorsReadAsFalse) {
         const char* errors; // null: absent
         bool success;
     };
-    const Case cases[] = {{nullptr, true}, {"null", true},    {"false", true},  {"\"\"", true},
-                          {"\"FALSE\"", true}, {"\"False\"", true}, {"[]", true}, {"[1]", true},
-                          {"{}", true},    {"true", false},  {"0", false},     {"1.5", false},
+    const Case cases[] = {{nullptr, true},       {"null", true},      {"false", true}, {"\"\"", true},
+                          {"\"FALSE\"", true},   {"\"False\"", true}, {"[]", true},    {"[1]", true},
+                          {"{}", true},          {"true", false},     {"0", false},    {"1.5", false},
                           {"\"invalid\"", false}};
     for (const Case& c : cases) {
         std::string body = R"({"access_token":"a")";

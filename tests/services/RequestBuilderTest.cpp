@@ -116,8 +116,10 @@ TEST_F(RequestBuilder, HeadersGoOutInTheTablesOrderAndAnEmptyTableAddsNone) {
     server.route("GET", "/plain", reply(200, "a"));
     server.route("GET", "/with", reply(200, "b"));
     Outcome a, b;
-    builder->getRequest(server.url("/plain"), {}, record(a), false, SorvinHttpRequestBuilder::STANDARD_TIMEOUT, {});
-    builder->getRequest(server.url("/with"), table, record(b), false, SorvinHttpRequestBuilder::STANDARD_TIMEOUT, {});
+    builder->getRequest(server.url("/plain"), {}, record(a), false,
+                        SorvinHttpRequestBuilder::STANDARD_TIMEOUT, {});
+    builder->getRequest(server.url("/with"), table, record(b), false,
+                        SorvinHttpRequestBuilder::STANDARD_TIMEOUT, {});
     ASSERT_TRUE(pump([&] { return a.calls && b.calls; }));
     const auto plain = headerNames("/plain");
     auto with = headerNames("/with");
@@ -132,17 +134,18 @@ TEST_F(RequestBuilder, ACallerHeaderReplacesTheBodyRequestsContentType) {
     builder->httpRequest(server.url("/echo"), R"({"a":"é"})", "POST", {}, record(json), false,
                          SorvinHttpRequestBuilder::SHORT_TIMEOUT, {});
     ASSERT_TRUE(pump([&] { return json.calls == 1; }));
-    builder->httpRequest(server.url("/echo"), "{}", "POST", {{"content-type", "text/plain"}}, record(text), false,
-                         SorvinHttpRequestBuilder::SHORT_TIMEOUT, {});
+    builder->httpRequest(server.url("/echo"), "{}", "POST", {{"content-type", "text/plain"}}, record(text),
+                         false, SorvinHttpRequestBuilder::SHORT_TIMEOUT, {});
     ASSERT_TRUE(pump([&] { return text.calls == 1; }));
     const auto posts = server.requests();
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_EQ(posts[0].body, R"({"a":"é"})");
     EXPECT_EQ(posts[0].header("Content-Type"), "application/json");
     EXPECT_EQ(posts[1].header("Content-Type"), "text/plain");
-    EXPECT_EQ(std::count_if(posts[1].headers.begin(), posts[1].headers.end(),
-                            [](const auto& h) { return h.first == "Content-Type" || h.first == "content-type"; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(posts[1].headers.begin(), posts[1].headers.end(),
+                      [](const auto& h) { return h.first == "Content-Type" || h.first == "content-type"; }),
+        1);
 }
 
 TEST_F(RequestBuilder, TheCallbackRunsOnceWithItsValuesWhateverTheOutcome) {
@@ -166,7 +169,8 @@ TEST_F(RequestBuilder, TheCallbackRunsOnceWithItsValuesWhateverTheOutcome) {
     for (std::size_t i = 0; i < std::size(cases); ++i)
         builder->getRequest(server.url(cases[i].path), {}, record(outcomes[i]), false, cases[i].timeout,
                             {std::any(static_cast<int>(i)), std::any(std::string(cases[i].path))});
-    ASSERT_TRUE(pump([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o.calls; }); }));
+    ASSERT_TRUE(
+        pump([&] { return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o.calls; }); }));
     for (int i = 0; i < 10; ++i) // no second call comes later
         harness.world().step(0.f);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -187,18 +191,19 @@ TEST_F(RequestBuilder, TheSpinnerShowsWhileTheRequestRunsAndHidesAfter) {
     server.setFault("GET", "/ok", HttpFault{.delay = std::chrono::milliseconds(300)});
     Outcome o;
     bool shownAtCallback = true;
-    builder->getRequest(
-        server.url("/ok"), {},
-        [&](plat::WebRequest& r, const SorvinHttpRequestBuilder::AdditionalData& d) {
-            record(o)(r, d);
-            auto* spinner = SorvinLoadingMessageDisplay::Instance()
-                                ->loadingMessages[SorvinLoadingMessageDisplay::kSpinnerFullScreen]
-                                .get();
-            shownAtCallback = spinner && spinner->sceneObject().activeSelf();
-        },
-        true, SorvinHttpRequestBuilder::FAST_TIMEOUT, {});
-    auto* spinner =
-        SorvinLoadingMessageDisplay::Instance()->loadingMessages[SorvinLoadingMessageDisplay::kSpinnerFullScreen].get();
+    builder->getRequest(server.url("/ok"), {},
+                        [&](plat::WebRequest& r, const SorvinHttpRequestBuilder::AdditionalData& d) {
+                            record(o)(r, d);
+                            auto* spinner =
+                                SorvinLoadingMessageDisplay::Instance()
+                                    ->loadingMessages[SorvinLoadingMessageDisplay::kSpinnerFullScreen]
+                                    .get();
+                            shownAtCallback = spinner && spinner->sceneObject().activeSelf();
+                        },
+                        true, SorvinHttpRequestBuilder::FAST_TIMEOUT, {});
+    auto* spinner = SorvinLoadingMessageDisplay::Instance()
+                        ->loadingMessages[SorvinLoadingMessageDisplay::kSpinnerFullScreen]
+                        .get();
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->sceneObject().activeSelf());
     ASSERT_TRUE(pump([&] { return o.calls == 1; }));

@@ -20,7 +20,8 @@ TEST_F(WatchLinks, BothAddressesAreOpenedAsThePeersExpectThem) {
     ASSERT_EQ(opened.size(), 2u);
     const std::string state = VL_OauthManager::returnGuard().pendingState();
     ASSERT_EQ(state.size(), 32u);
-    EXPECT_EQ(opened[0], std::string(kWatchHost) + "/oauth/authorize?response_type=code&client_id=" + kWatchClientId +
+    EXPECT_EQ(opened[0], std::string(kWatchHost) +
+                             "/oauth/authorize?response_type=code&client_id=" + kWatchClientId +
                              "&redirect_uri=vallora://" + authority(server) + "/oauth/suunto&state=" + state);
     EXPECT_EQ(opened[1], server.baseUrl() + "/oauthgarmin");
     manager->startSuuntoOauth();
@@ -45,7 +46,8 @@ TEST_F(WatchLinks, TheReturningLinkIsAcceptedOnceAndChecked) {
         {"the https form of the link", "https://" + authority(server) + "/oauth/suunto?code=c3", true},
         {"another host", "vallora://evil.example/oauth/suunto?code=c4", false},
         {"another path", "vallora://" + authority(server) + "/oauth/suunto/x?code=c5", false},
-        {"the path only in the query", "vallora://" + authority(server) + "/groups/1?x=/oauth/suunto&code=c6", false},
+        {"the path only in the query", "vallora://" + authority(server) + "/groups/1?x=/oauth/suunto&code=c6",
+         false},
         {"no code", "vallora://" + authority(server) + "/oauth/suunto?state=" + state, false},
     };
     for (const Case& c : cases)

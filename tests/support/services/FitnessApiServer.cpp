@@ -25,14 +25,15 @@ int intParam(const HttpRequestRecord& r, const char* name, int fallback) {
 
 } // namespace
 
-std::string FitnessApiServer::tokenAnswer(const std::string& access, const std::string& refresh, long long expiresAt,
-                                          const std::string& athleteId) {
+std::string FitnessApiServer::tokenAnswer(const std::string& access, const std::string& refresh,
+                                          long long expiresAt, const std::string& athleteId) {
     nlohmann::ordered_json j;
     j["token_type"] = "Bearer";
     j["expires_at"] = expiresAt;
     j["refresh_token"] = refresh;
     j["access_token"] = access;
-    j["athlete"] = {{"id", std::stoll(athleteId)}, {"username", "ada_runs"}, {"profile", "https://p.example/a.jpg"}};
+    j["athlete"] = {
+        {"id", std::stoll(athleteId)}, {"username", "ada_runs"}, {"profile", "https://p.example/a.jpg"}};
     return j.dump();
 }
 
@@ -51,7 +52,8 @@ FitnessApiServer::FitnessApiServer() {
         std::lock_guard lock(mutex_);
         std::string target = r.param("redirect_uri") + "?";
         if (const std::string state = r.param("state"); !state.empty()) target += "state=" + state + "&";
-        reply.headers.emplace_back("Location", target + "code=" + grantCode_ + "&scope=read,activity:read_all");
+        reply.headers.emplace_back("Location",
+                                   target + "code=" + grantCode_ + "&scope=read,activity:read_all");
         return reply;
     });
     server_.route("GET", std::string(kExchangePath) + "*", [this](const HttpRequestRecord& r) {
@@ -78,7 +80,8 @@ FitnessApiServer::FitnessApiServer() {
         std::lock_guard lock(mutex_);
         std::string body = "[";
         const std::size_t first = static_cast<std::size_t>(std::max(page - 1, 0) * perPage);
-        for (std::size_t i = first; i < activities_.size() && i < first + static_cast<std::size_t>(perPage); ++i)
+        for (std::size_t i = first; i < activities_.size() && i < first + static_cast<std::size_t>(perPage);
+             ++i)
             body += (i > first ? "," : "") + activities_[i];
         return json(200, body + "]");
     });
