@@ -2,6 +2,7 @@
 #include "app/Vallora_AppView.h"
 #include "app/Vallora_AppViewManager.h"
 #include "app/Vallora_switchView.h"
+#include "app/scenes/AccountScreens.h"
 #include "app/scenes/MapScene.h"
 #include "platform/core/Scene.h"
 #include "platform/services/Analytics.h"
@@ -292,7 +293,14 @@ TEST_F(ViewManager, TheMapsOwnUiIsAViewThatStaysAndCoversNothing) {
     vtest::MapSceneRun run(*h, vtest::MapSceneRun::closedHost());
     Vallora_AppViewManager* manager = Vallora_AppViewManager::Instance();
     ASSERT_NE(manager, nullptr);
-    ASSERT_EQ(manager->AppViews.size(), 1u);
+    // The map's UI first; then only the account screens, made when first opened.
+    ASSERT_EQ(manager->AppViews.size(), 3u);
+    EXPECT_EQ(manager->AppViews[1].viewTemplate, vallora::kStravaView);
+    EXPECT_EQ(manager->AppViews[2].viewTemplate, vallora::kWatchLinksView);
+    for (std::size_t i = 1; i < manager->AppViews.size(); ++i) {
+        EXPECT_FALSE(manager->AppViews[i].displayOnStart);
+        EXPECT_FALSE(manager->AppViews[i].instance) << manager->AppViews[i].viewTemplate;
+    }
     const VL_AppView& chrome = manager->AppViews[0];
     EXPECT_EQ(chrome.viewTemplate, vallora::kMapsCanvasView);
     EXPECT_TRUE(chrome.alwaysVisible);
