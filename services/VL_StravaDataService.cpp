@@ -25,6 +25,7 @@ using VL_HTTPRequestUtils::VL_HTTPResponse;
 
 constexpr std::size_t kMaxLoggedBody = 2000;
 constexpr std::string_view kRedirectPath = "/stravaredirect/";
+constexpr std::string_view kOauthPath = "/stravaoauth/";
 
 // A secret left in the preferences by an older version goes to the credential store.
 void moveOutOfPreferences(const char* key) {
@@ -94,8 +95,9 @@ bool VL_StravaDataService::handleDeepLink(const std::string& RawQueryString) {
     const auto parts = oauth::splitLink(link);
     const auto main = oauth::splitLink(ValloraUrls::mainHost() + "/");
     // The code goes only to the main host, and only from its own return address.
+    const bool redirect = parts && parts->path.starts_with(kRedirectPath);
     if (!parts || !main || !plat::equalsIgnoreCase(parts->authority, main->authority) ||
-        !parts->path.starts_with(kRedirectPath)) {
+        !(redirect || parts->path.starts_with(kOauthPath))) {
         plat::logError("Fitness return link refused: not the main host's return address");
         return false;
     }
@@ -105,7 +107,8 @@ bool VL_StravaDataService::handleDeepLink(const std::string& RawQueryString) {
         return false;
     }
     // "/stravaredirect/..." becomes "/stravaoauth/...", the query unchanged.
-    std::string exchange = ValloraUrls::getStravaOauthPartialUrl() + parts->path.substr(kRedirectPath.size());
+    std::string exchange = ValloraUrls::getStravaOauthPartialUrl() +
+                           parts->path.substr(redirect ? kRedirectPath.size() : kOauthPath.size());
     if (!parts->query.empty()) exchange += "?" + parts->query;
     getToken(exchange);
     return true;

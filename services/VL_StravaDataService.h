@@ -57,9 +57,10 @@ public:
     void startAuthProcess();
     // The authorisation address startAuthProcess opens, for this state.
     static std::string authorizeUrl(std::string_view state);
-    // The returning link (".../stravaredirect/...?code=..."), from the deep-link router: checks it
-    // and exchanges its code through the main host's "/stravaoauth/...". Returns whether the link
-    // was taken; a link of another host or path, with a wrong state, or replayed is dropped (logged).
+    // The returning link (".../stravaredirect/...?code=...", or already ".../stravaoauth/..."), from
+    // the deep-link router: checks it and exchanges its code through the main host's "/stravaoauth/...".
+    // Returns whether the link was taken; a link of another host or path, with a wrong state, or replayed is
+    // dropped (logged).
     bool handleDeepLink(const std::string& RawQueryString);
     // GET, no headers, no spinner, 10 s; a success stores the token answer, a failure changes nothing.
     void getToken(const std::string& redirectionUrl);

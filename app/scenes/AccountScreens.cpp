@@ -181,13 +181,14 @@ void buildWatchLinksView(plat::SceneObject& root) {
     });
 }
 
-// The sport button in the top left corner and the recorder's (hidden) sport picker.
+// The sport button in the top left corner, under the airspace button, and the recorder's (hidden)
+// sport picker below it.
 void buildSportUi(plat::SceneObject& root) {
     plat::SceneObject* canvasObj = plat::SceneObject::create("SportCanvas", &root);
     canvasObj->addComponent<plat::Canvas>()->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
     plat::SceneObject* btn = plat::SceneObject::create(kSportButtonObject, canvasObj);
     auto* face = panel(btn, 30, 220);
-    place(face->rectTransform(), {0, 1}, {40, 40}, {12, -12});
+    place(face->rectTransform(), {0, 1}, {40, 40}, {12, -54});
     auto* switcher = btn->addComponent<VL_SwitchSportBtnCtrl>();
     plat::SceneObject* iconObj = plat::SceneObject::create("Icon", btn);
     auto* iconImage = iconObj->addComponent<plat::ui::Image>();
@@ -200,7 +201,7 @@ void buildSportUi(plat::SceneObject& root) {
     });
 
     plat::SceneObject* picker = plat::SceneObject::create("SportPicker", canvasObj);
-    place(panel(picker, 12, 235)->rectTransform(), {0, 1}, {170, 40.f * kActivities.size() + 8}, {12, -60});
+    place(panel(picker, 12, 235)->rectTransform(), {0, 1}, {170, 40.f * kActivities.size() + 8}, {12, -100});
     auto* start = root.addComponent<Vallora_TrackRecordStartCtrl>();
     start->canvas = picker;
     plat::Handle<Vallora_TrackRecordStartCtrl> s{start};

@@ -71,6 +71,8 @@ TEST_F(Fitness, ReturningLinksAreCheckedBeforeTheirCodeIsUsed) {
     const Case cases[] = {
         {"no state at all (the peer may not forward it)", good + "c-a&scope=read", true, true},
         {"the flow's state", good + "c-b&state=STATE", true, true},
+        {"the exchange form of the link",
+         "vallora://" + authority + "/stravaoauth/exchange_token?code=c-g&state=STATE", true, true},
         {"a wrong state", good + "c-c&state=0123456789abcdef0123456789abcdef", true, false},
         {"a state with no flow started", good + "c-d&state=abc", false, false},
         {"no code", "vallora://" + authority + "/stravaredirect/exchange_token?state=STATE", true, false},
