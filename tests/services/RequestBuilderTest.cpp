@@ -14,11 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <any>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vtest {
@@ -30,6 +36,53 @@ HttpReply reply(int status, std::string body) {
     r.body = std::move(body);
     return r;
 }
+
+// One HTTP exchange on a bare socket, keeping the request's header block as it came on the wire
+// (the loopback server's record sorts headers by name).
+class RawOnceServer {
+public:
+    RawOnceServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 1) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char buf[4096];
+            while (raw_.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                raw_.append(buf, static_cast<std::size_t>(n));
+            }
+            const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+            (void)::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(c);
+        });
+    }
+    ~RawOnceServer() {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/raw"; }
+    // Waits for the exchange to end.
+    const std::string& raw() {
+        if (thread_.joinable()) thread_.join();
+        return raw_;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::string raw_;
+    std::thread thread_;
+};
 
 struct Outcome {
     int calls = 0;
@@ -127,6 +180,22 @@ TEST_F(RequestBuilder, HeadersGoOutInTheTablesOrderAndAnEmptyTableAddsNone) {
         EXPECT_NE(std::find(with.begin(), with.end(), n), with.end()) << n;
     std::erase_if(with, [](const std::string& n) { return n.starts_with("X-"); });
     EXPECT_EQ(plain, with); // nothing but what the client always sends
+
+    // On the wire, in the table's order.
+    RawOnceServer rawServer;
+    Outcome c;
+    builder->getRequest(rawServer.url(), table, record(c), false, SorvinHttpRequestBuilder::STANDARD_TIMEOUT,
+                        {});
+    ASSERT_TRUE(pump([&] { return c.calls == 1; }));
+    EXPECT_EQ(c.status, 200);
+    const std::string& wire = rawServer.raw();
+    const auto zulu = wire.find("\r\nX-Zulu: 1\r\n"), alpha = wire.find("\r\nX-Alpha: 2\r\n"),
+               mike = wire.find("\r\nX-Mike: 3\r\n");
+    ASSERT_NE(zulu, std::string::npos) << wire;
+    ASSERT_NE(alpha, std::string::npos) << wire;
+    ASSERT_NE(mike, std::string::npos) << wire;
+    EXPECT_LT(zulu, alpha);
+    EXPECT_LT(alpha, mike);
 }
 
 TEST_F(RequestBuilder, ACallerHeaderReplacesTheBodyRequestsContentType) {
