@@ -5,6 +5,7 @@
 #include "platform/device/SystemBrowser.h"
 #include "platform/net/HostSettings.h"
 #include "platform/text/AsciiText.h"
+#include "services/VL_DeepLinkHandlerService.h"
 #include "services/ValloraUrls.h"
 
 namespace {
@@ -62,6 +63,16 @@ bool VL_OauthManager::acceptSuuntoReturn(std::string_view link) {
         return false;
     }
     return true;
+}
+
+void VL_OauthManager::start() {
+    VL_DeepLinkHandlerService::setWatchLinkHandler([](const std::string& url) {
+        if (acceptSuuntoReturn(url)) VL_DeepLinkHandlerService::sendWatchCode(url);
+    });
+}
+
+void VL_OauthManager::onDestroy() {
+    VL_DeepLinkHandlerService::setWatchLinkHandler(nullptr);
 }
 
 void VL_WatchesTrackListCtrl::startSuuntoOauth() {

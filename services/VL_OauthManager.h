@@ -29,6 +29,13 @@ public:
     static bool acceptSuuntoReturn(std::string_view link);
 
     static oauth::ReturnGuard& returnGuard();
+
+protected:
+    // Installs the deep-link router's handler of the main host's "/oauth/" links (rule 13): a link
+    // that acceptSuuntoReturn takes goes to the main host with the account (the router's
+    // sendWatchCode); any other is dropped. Removed when the manager goes.
+    void start() override;
+    void onDestroy() override;
 };
 
 // The panel with the two watch buttons; shows its connection panel when enabled.

@@ -12,6 +12,7 @@
 #include "platform/net/WebRequest.h"
 #include "platform/storage/Preferences.h"
 #include "platform/text/AsciiText.h"
+#include "services/VL_DeepLinkHandlerService.h"
 #include "services/ValloraUrls.h"
 #include "tracks/VL_UserTrack.h"
 
@@ -67,6 +68,16 @@ std::string segment(const std::string& id) {
 }
 
 } // namespace
+
+void VL_StravaDataService::start() {
+    VL_DeepLinkHandlerService::setFitnessLinkHandler([](const std::string& url) {
+        if (auto* s = VL_StravaDataService::Instance()) (void)s->handleDeepLink(url);
+    });
+}
+
+void VL_StravaDataService::onDestroy() {
+    VL_DeepLinkHandlerService::setFitnessLinkHandler(nullptr);
+}
 
 oauth::ReturnGuard& VL_StravaDataService::returnGuard() {
     static oauth::ReturnGuard guard;

@@ -95,6 +95,12 @@ public:
     // Secrets as stored (the plain preference moved first); "" when none.
     static std::string secret(const char* key);
 
+protected:
+    // Installs handleDeepLink as the deep-link router's handler of the returning link (rule 3), and
+    // removes it when the service goes.
+    void start() override;
+    void onDestroy() override;
+
 private:
     // 401: logs and re-authorises; false when the answer is not a success.
     bool checkConnectionError(const Response& response);

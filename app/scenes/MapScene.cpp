@@ -7,6 +7,7 @@
 #include "app/Vallora_AppViewManager.h"
 #include "app/scenes/AccountScreens.h"
 #include "app/scenes/AirspaceLayer.h"
+#include "app/scenes/LinkedServicesScreens.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
@@ -218,7 +219,8 @@ void build(plat::Scene&) {
     overlay.alwaysVisible = true;
     overlay.fullscreen = false;
     views->AppViews.push_back(std::move(overlay));
-    buildAccountScreens(*plat::SceneObject::create("Accounts"), *views);
+    buildAccountScreens(*views);
+    buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
 }
 
 } // namespace
@@ -227,7 +229,7 @@ void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
     registerAirspaceTemplates();
-    registerAccountScreenTemplates();
+    registerLinkedServiceTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }

@@ -3,7 +3,7 @@
 // the account screens the scene holds.
 #include "app/VL_DisplayOnlyForSportsService.h"
 #include "app/Vallora_AppViewManager.h"
-#include "app/scenes/AccountScreens.h"
+#include "app/scenes/LinkedServicesScreens.h"
 #include "app/scenes/MapScene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/ThreadPool.h"

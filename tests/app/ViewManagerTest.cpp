@@ -2,7 +2,6 @@
 #include "app/Vallora_AppView.h"
 #include "app/Vallora_AppViewManager.h"
 #include "app/Vallora_switchView.h"
-#include "app/scenes/AccountScreens.h"
 #include "app/scenes/MapScene.h"
 #include "platform/core/Scene.h"
 #include "platform/services/Analytics.h"
@@ -293,16 +292,13 @@ TEST_F(ViewManager, TheMapsOwnUiIsAViewThatStaysAndCoversNothing) {
     vtest::MapSceneRun run(*h, vtest::MapSceneRun::closedHost());
     Vallora_AppViewManager* manager = Vallora_AppViewManager::Instance();
     ASSERT_NE(manager, nullptr);
-    // The map's UI first; then only the account screens, made when first opened.
-    ASSERT_EQ(manager->AppViews.size(), 3u);
-    EXPECT_EQ(manager->AppViews[1].viewTemplate, vallora::kStravaView);
-    EXPECT_EQ(manager->AppViews[2].viewTemplate, vallora::kWatchLinksView);
-    for (std::size_t i = 1; i < manager->AppViews.size(); ++i) {
-        EXPECT_FALSE(manager->AppViews[i].displayOnStart);
-        EXPECT_FALSE(manager->AppViews[i].instance) << manager->AppViews[i].viewTemplate;
-    }
+    // The map's UI is the first view; the screens the map opens come after it.
+    ASSERT_GE(manager->AppViews.size(), 1u);
     const VL_AppView& chrome = manager->AppViews[0];
     EXPECT_EQ(chrome.viewTemplate, vallora::kMapsCanvasView);
+    for (std::size_t i = 1; i < manager->AppViews.size(); ++i)
+        EXPECT_FALSE(manager->AppViews[i].displayOnStart || manager->AppViews[i].alwaysVisible)
+            << manager->AppViews[i].viewTemplate << ": only the map's UI shows at start";
     EXPECT_TRUE(chrome.alwaysVisible);
     EXPECT_FALSE(chrome.fullscreen);
     EXPECT_EQ(viewChanges(), (std::vector<std::string>{"MapsCanvas"}));

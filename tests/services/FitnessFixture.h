@@ -8,7 +8,7 @@
 #include "app/SorvinLoadingMessageDisplay.h"
 #include "app/VL_LogService.h"
 #include "app/Vallora_AppViewManager.h"
-#include "app/scenes/AccountScreens.h"
+#include "app/scenes/LinkedServicesScreens.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "engine/core/KaltoSingleton.h"
 #include "engine/jobs/SorvinBackgroundJobsCallbackCaller.h"
@@ -23,6 +23,7 @@
 #include "platform/net/HostSettings.h"
 #include "platform/net/WebClient.h"
 #include "platform/storage/Preferences.h"
+#include "services/VL_DeepLinkHandlerService.h"
 #include "services/VL_OauthManager.h"
 #include "services/VL_StravaDataService.h"
 #include "tests/support/SceneHarness.h"
@@ -68,7 +69,7 @@ struct FitnessFixture : ::testing::Test {
         VL_HTTPRequestUtils::VL_HTTPRequestProcessor::setDefaultBackendFactory(
             [c = client.get()] { return std::make_shared<VL_HTTPRequestUtils::VL_WebRequestBackend>(*c); });
         registerLoadingMessageTemplates();
-        vallora::registerAccountScreenTemplates();
+        vallora::registerLinkedServiceTemplates();
         VL_StravaDataService::returnGuard().reset();
         VL_OauthManager::returnGuard().reset();
         newWorld();
@@ -98,8 +99,9 @@ struct FitnessFixture : ::testing::Test {
         processor->setClock([this] { return t; });
         placeService<SorvinLoadingMessageDisplay>(*services);
         placeService<VL_LogService>(*services);
+        placeService<VL_DeepLinkHandlerService>(*services);
         auto* views = placeService<Vallora_AppViewManager>(*plat::SceneObject::create("Views"));
-        vallora::buildAccountScreens(*plat::SceneObject::create("Accounts"), *views);
+        vallora::buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
         harness->world().step(0.f);
     }
 
@@ -142,6 +144,12 @@ struct FitnessFixture : ::testing::Test {
 
     // Plays the browser from `url` (see FitnessApiServer::browse).
     std::string browse(const std::string& url) const { return server.browse(url); }
+
+    // The router rewrites "vallora://" to "https://"; the loopback main host speaks http, so links
+    // go to handleUrl in its scheme.
+    std::string asMainHostLink(const std::string& link) const {
+        return link.starts_with("vallora://") ? "http://" + link.substr(10) : link;
+    }
 
     static std::string plain(const char* key) { return plat::Preferences::getString(key); }
 };

@@ -59,6 +59,18 @@ TEST_F(Fitness, AuthorisationOpensTheAddressAndTheReturningLinkStoresTheSevenFie
     EXPECT_EQ(server.requestsTo(FitnessApiServer::kExchangePath).size(), 1u);
 }
 
+TEST_F(Fitness, TheRouterHandsTheReturningLinkToTheFitnessLink) {
+    server.addCode("code-1", FitnessApiServer::tokenAnswer("acc-5", "ref-5", kFarFuture, "555"));
+    data().startAuthProcess();
+    const std::string link = asMainHostLink(browse(opened.at(0)));
+    VL_DeepLinkHandlerService::Instance()->handleUrl(link);
+    ASSERT_TRUE(pump([] { return VL_StravaDataService::getUserID() == "555"; }));
+    EXPECT_EQ(store->get(VL_StravaDataService::kAccessToken), "acc-5");
+    VL_DeepLinkHandlerService::Instance()->handleUrl(link); // a replay through the router too
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.requestsTo(FitnessApiServer::kExchangePath).size(), 1u);
+}
+
 TEST_F(Fitness, ReturningLinksAreCheckedBeforeTheirCodeIsUsed) {
     const std::string authority = server.baseUrl().substr(std::string("http://").size());
     const std::string good = "vallora://" + authority + "/stravaredirect/exchange_token?code=";

@@ -54,6 +54,25 @@ TEST_F(WatchLinks, TheReturningLinkIsAcceptedOnceAndChecked) {
         EXPECT_EQ(VL_OauthManager::acceptSuuntoReturn(c.link), c.accepted) << c.what;
 }
 
+TEST_F(WatchLinks, TheRouterSendsTheCodeOnceAndDropsOtherOauthLinks) {
+    HttpReply ok;
+    ok.body = "{}";
+    server.http().route("GET", "/oauth/*", ok);
+    VL_OauthManager::Instance()->startSuuntoOauth();
+    const std::string state = VL_OauthManager::returnGuard().pendingState();
+    auto* router = VL_DeepLinkHandlerService::Instance();
+    const std::string link = server.baseUrl() + "/oauth/suunto?code=w-1&state=" + state;
+    router->handleUrl(link);
+    router->handleUrl(link);                                                         // replay
+    router->handleUrl(server.baseUrl() + "/groups/1/join?x=/oauth/suunto&code=w-2"); // not the return
+    router->handleUrl(server.baseUrl() + "/oauth/other?code=w-3");
+    ASSERT_TRUE(settle());
+    const auto sent = server.requestsTo("/oauth/");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "/oauth/suunto");
+    EXPECT_EQ(sent[0].param("code"), "w-1");
+}
+
 TEST_F(WatchLinks, ThePanelShowsItsConnectionPartAndItsButtonsOpenTheAddresses) {
     Vallora_AppViewManager::Instance()->switch2View(vallora::kWatchLinksView);
     harness->world().step(0.f);
