@@ -16,6 +16,7 @@
 #include "services/VL_AnalyticsWrapper.h"
 #include "services/VL_DeepLinkHandlerService.h"
 #include "services/VL_RequireAccountPopupUtil.h"
+#include "services/VL_StravaCtrl.h"
 
 namespace {
 
@@ -94,8 +95,11 @@ void MenuTargets::addSearchMarker(const MenuSearchResult&) {
 void MenuTargets::startRouteComputationTutorial() {
     notBuilt("VL_RouteComputationCtrl.startTutorial");
 }
-void MenuTargets::displayStravaActivities(int, bool) {
-    notBuilt("VL_StravaCtrl.UpdateAndDisplayActivities");
+void MenuTargets::displayStravaActivities(int page, bool clearList) {
+    if (auto* strava = inScene<VL_StravaCtrl>())
+        strava->UpdateAndDisplayActivities(page, clearList);
+    else
+        notBuilt("VL_StravaCtrl.UpdateAndDisplayActivities");
 }
 void MenuTargets::updateTopoList() {
     notBuilt("VL_TopoListCtrl.updateList");

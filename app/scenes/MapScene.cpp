@@ -7,6 +7,7 @@
 #include "app/Vallora_AppViewManager.h"
 #include "app/scenes/AccountScreens.h"
 #include "app/scenes/AirspaceLayer.h"
+#include "app/scenes/LinkedServicesScreens.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
@@ -221,6 +222,7 @@ void build(plat::Scene&) {
     views->AppViews.push_back(std::move(overlay));
     buildMapMenus(*views);
     buildAccountScreens(*views);
+    buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
 }
 
 } // namespace
@@ -229,6 +231,7 @@ void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
     registerAirspaceTemplates();
+    registerLinkedServiceTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }
