@@ -19,7 +19,6 @@
 #include <mutex>
 
 namespace vallora {
-namespace {
 
 // Until imagery arrives a tile shows a plain ground colour with its edges drawn, so the quadtree's
 // tiles can be told apart.
@@ -38,12 +37,14 @@ std::shared_ptr<plat::Material> tileMaterial() {
     texture->setWrapMode(plat::WrapMode::Clamp);
     texture->setFilterMode(plat::FilterMode::Trilinear);
     texture->apply();
-    auto material = std::make_shared<plat::Material>("Unlit/Texture");
+    auto material = std::make_shared<plat::Material>("Kalto/KaltoTerrain");
     material->name = "Tile";
     material->setMainTexture(texture);
     cached = material;
     return material;
 }
+
+namespace {
 
 void buildTile(plat::SceneObject& root, int r) {
     auto* renderer = root.addComponent<plat::MeshRenderer>(tileGridMesh(r), tileMaterial());
