@@ -105,8 +105,15 @@ struct PoiFixture : ::testing::Test {
         }
     }
     // Every request in flight answered and delivered.
+    // Rounds cover an answer that sends the next request (a sync's GET, then its PUT).
     void settle() {
-        pump([&] { return client->inFlight() == 0; });
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                h.world().step(0.f);
+                client->waitForCompletion(std::chrono::milliseconds(5));
+            }
+            pump([&] { return client->inFlight() == 0; });
+        }
         for (int i = 0; i < 3; ++i)
             h.world().step(0.f);
     }
