@@ -23,9 +23,16 @@ std::string jsonString(const std::string& s) {
     return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Out of the float range reads as 0: the document written back must stay JSON.
 float numberOr0(const Json& o, const char* key) {
     auto it = o.find(key);
-    return it != o.end() && it->is_number() ? it->get<float>() : 0.f;
+    if (it == o.end() || !it->is_number()) return 0.f;
+    const float v = it->get<float>();
+    return std::isfinite(v) ? v : 0.f;
+}
+
+std::string numberText(float v) {
+    return plat::floatText(std::isfinite(v) ? v : 0.f);
 }
 
 } // namespace
@@ -65,9 +72,9 @@ UserPOI::UserPOI(const VL_Location& where, std::string t, plat::Color c, std::ve
       color(c), tags(std::move(tg)) {}
 
 std::string UserPOI::toJsonString() const {
-    std::string s = "{\"lat\":" + plat::floatText(location->lat) +
-                    ",\"lng\":" + plat::floatText(location->lng) +
-                    ",\"altitude\":" + plat::floatText(location->altitude) + ",\"uid\":" + jsonString(uid) +
+    std::string s = "{\"lat\":" + numberText(location->lat) +
+                    ",\"lng\":" + numberText(location->lng) +
+                    ",\"altitude\":" + numberText(location->altitude) + ",\"uid\":" + jsonString(uid) +
                     ",\"title\":" + jsonString(title) + ",\"tags\":[";
     for (std::size_t i = 0; i < tags.size(); ++i) {
         if (i) s += ',';

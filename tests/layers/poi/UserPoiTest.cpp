@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 namespace {
 
 using nlohmann::ordered_json;
@@ -66,6 +68,12 @@ TEST(UserPOIDocument, OddDocumentsAndMembers) {
     EXPECT_EQ(p[0]->tags, std::vector<std::string>{"a"});
     EXPECT_EQ(p[0]->location->lat, 0.f);
     EXPECT_EQ(p[0]->uid, "uid-1") << "a point without uid gets a new one";
+    // A number beyond the float range must not turn the saved document into invalid JSON.
+    auto huge = parseUserPOIDocument(R"({"data":[{"lat":1e300,"title":"far"}]})", counter());
+    ASSERT_EQ(huge.size(), 1u);
+    EXPECT_EQ(parseUserPOIDocument(userPOIDocument(huge), counter()).size(), 1u);
+    UserPOI inf(VL_Location(std::numeric_limits<float>::infinity(), 0, 0), "inf", {}, {});
+    EXPECT_TRUE(nlohmann::json::accept(inf.toJsonString()));
     EXPECT_EQ(parseHtmlColor("#0f0"), (plat::Color{0, 1, 0, 1}));
     EXPECT_EQ(parseHtmlColor("#00FF0080")->a, 128.f / 255.f);
     EXPECT_FALSE(parseHtmlColor("00FF00"));
