@@ -1,7 +1,9 @@
 // Terrain tiles: the imagery times the colour, with the terrain-analysis shading and the snow cover
-// on top, then fog when enabled in the render settings. World units are metres; the globe frame is
-// ECEF with X and Y exchanged, translated by "_VL_WorldCenter".
+// on top, then fog when enabled in the render settings; the tile alpha and the clip sphere last.
+// World units are metres; the globe frame is ECEF with X and Y exchanged, translated by
+// "_VL_WorldCenter".
 //! default _Color 1 1 1 1
+//! default _VL_TileAlpha 1
 //! default _SnowMask black
 //! default _VL_SnowCoverAltitude 1000
 #ifdef VERTEX
@@ -44,6 +46,17 @@ uniform vec4 vl_FogColor;
 uniform vec4 vl_FogParams;
 uniform vec4 _VL_WorldCenter;
 out vec4 vl_FragColor;
+
+// ---- Tile alpha and the clip sphere (track preview, AR view) -------------------------------------
+uniform float _VL_TileAlpha;     // multiplies the tile's alpha
+uniform vec4 _VL_ClipPosition;   // world position, w 0
+uniform float _VL_ClipDistance;  // metres
+uniform float _VL_EnableCliping; // 1: only terrain within the distance of the position is drawn
+
+bool outsideClipSphere() {
+    return _VL_EnableCliping > 0.5 && distance(worldPos, _VL_ClipPosition.xyz) > _VL_ClipDistance;
+}
+// ---- end of the tile alpha and clip sphere block --------------------------------------------------
 
 // ---- Terrain analysis and snow cover: the "_VL_" shading switches --------------------------------
 uniform float _VL_SlopeBlendCoefficient; // 0 off, else the blend of the slope classes
@@ -158,12 +171,14 @@ vec3 terrainAnalysis(vec3 c) {
 // ---- end of the terrain-analysis block ------------------------------------------------------------
 
 void main() {
+    if (outsideClipSphere()) discard;
     vec4 c = texture(_MainTex, uv) * _Color;
     c.rgb = terrainAnalysis(c.rgb);
     if (vl_FogParams.x > 0.5) {
         float f = clamp((vl_FogParams.z - viewDistance) / max(vl_FogParams.z - vl_FogParams.y, 1e-6), 0.0, 1.0);
         c.rgb = mix(vl_FogColor.rgb, c.rgb, f);
     }
+    c.a *= _VL_TileAlpha;
     vl_FragColor = c;
 }
 #endif
