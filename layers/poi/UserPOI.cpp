@@ -72,8 +72,7 @@ UserPOI::UserPOI(const VL_Location& where, std::string t, plat::Color c, std::ve
       color(c), tags(std::move(tg)) {}
 
 std::string UserPOI::toJsonString() const {
-    std::string s = "{\"lat\":" + numberText(location->lat) +
-                    ",\"lng\":" + numberText(location->lng) +
+    std::string s = "{\"lat\":" + numberText(location->lat) + ",\"lng\":" + numberText(location->lng) +
                     ",\"altitude\":" + numberText(location->altitude) + ",\"uid\":" + jsonString(uid) +
                     ",\"title\":" + jsonString(title) + ",\"tags\":[";
     for (std::size_t i = 0; i < tags.size(); ++i) {
