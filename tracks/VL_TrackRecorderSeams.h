@@ -1,0 +1,34 @@
+#pragma once
+// The recorder's calls into neighbours that are not on this system yet: the track saver's preview,
+// the local track store and its synchronisation, the live broadcast and the activity picker. Each is
+// a function object a scene (or a test) installs; an absent one is logged and does what the
+// comment says. Main thread only.
+#include <functional>
+#include <memory>
+
+#include "engine/geo/VL_Location.h"
+
+class VL_ActivityType;
+class VL_UserTrack;
+
+struct VL_TrackRecorderSeams {
+    // SorvinTrackSaver.saveTrack: opens the preview of the new track. Absent: nothing is shown.
+    static inline std::function<void(std::shared_ptr<VL_UserTrack>)> openTrackPreview;
+    // The local store's Create: `done(true)` once the track's files are written. Absent: the save
+    // fails, so the record stays on disk for the resume box.
+    static inline std::function<void(std::shared_ptr<VL_UserTrack>, std::function<void(bool)>)> saveLocalTrack;
+    // VL_CloudSyncService.SyncTracks, not waited for. Absent: no synchronisation.
+    static inline std::function<void()> syncTracks;
+    // VL_LiveTrackingService.StopLiveTracking. Absent: nothing to stop.
+    static inline std::function<void()> stopLiveTracking;
+    // Vallora_TrackRecordStartCtrl.pickActivity. Absent: the default activity is taken at once.
+    static inline std::function<void(std::function<void(std::shared_ptr<VL_ActivityType>)>)> pickActivity;
+
+    static void reset() {
+        openTrackPreview = nullptr;
+        saveLocalTrack = nullptr;
+        syncTracks = nullptr;
+        stopLiveTracking = nullptr;
+        pickActivity = nullptr;
+    }
+};
