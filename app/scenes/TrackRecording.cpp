@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Text.h"
 #include "tracks/KaltoGeolocationService.h"
 #include "tracks/KaltoUserMarkerDisplay.h"
@@ -147,15 +148,30 @@ void buildActivities(plat::SceneObject& obj) {
         std::int32_t id;
         const char* en;
         const char* fr;
+        const char* icon;
+        activities kind;
+        plat::Color color;
     };
-    const Entry entries[] = {{10, "Hiking", "Randonnée"},         {11, "Trail running", "Trail"},
-                             {12, "Mountain bike", "VTT"},         {13, "Ski touring", "Ski de randonnée"},
-                             {9, "Paragliding", "Parapente"},      {14, "Other", "Autre"}};
+    const Entry entries[] = {
+        {10, "Hiking", "Randonnée", "activity_hike", activities::hike, {0.3f, 0.7f, 0.3f, 1}},
+        {11, "Trail running", "Trail", "activity_trail", activities::trail, {0.9f, 0.5f, 0.1f, 1}},
+        {12, "Mountain bike", "VTT", "activity_mtb", activities::mtb, {0.6f, 0.4f, 0.2f, 1}},
+        {13, "Ski touring", "Ski de randonnée", "activity_skitour", activities::skitour, {0.3f, 0.6f, 0.9f, 1}},
+        {9, "Paragliding", "Parapente", "activity_paragliding", activities::paragliding, {0.9f, 0.2f, 0.5f, 1}},
+        {14, "Other", "Autre", "activity_other", activities::other, {0.6f, 0.6f, 0.6f, 1}}};
     int order = 0;
     for (const Entry& e : entries) {
+        // A plain coloured square stands for the sport's icon.
+        auto icon = std::make_shared<plat::Texture>(8, 8);
+        icon->name = e.icon;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) icon->setPixel(x, y, e.color);
+        service->images.push_back(icon);
         auto en = std::make_shared<VL_ActivityType>();
         en->serverID = e.id;
         en->name = e.en;
+        en->imageUrl = e.icon;
+        en->enumCorrespondance = e.kind;
         en->list_order = order;
         auto fr = std::make_shared<VL_ActivityType>(*en);
         fr->name = e.fr;
