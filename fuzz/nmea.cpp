@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The recording file's line of a fix has its seven fields.
         const std::string line = plat::temptrackLine(f);
         std::size_t commas = 0;
-        for (char c : line) commas += c == ',';
+        for (char c : line)
+            commas += c == ',';
         FUZZ_CHECK(commas == 6);
     }
     return 0;

@@ -13,7 +13,9 @@
 #include "tracks/KaltoGeolocationPlugin.h"
 
 namespace {
-std::string tr(std::string_view term) { return plat::LocalizationManager::instance().getTranslation(term); }
+std::string tr(std::string_view term) {
+    return plat::LocalizationManager::instance().getTranslation(term);
+}
 } // namespace
 
 std::string KaltoGeolocationService::tempTrackPath() {
@@ -25,7 +27,9 @@ KaltoLocationEvent::Id KaltoGeolocationService::addEventListener(KaltoLocationEv
     return locationChanged.addListener(std::move(listener));
 }
 
-void KaltoGeolocationService::removeEventListener(KaltoLocationEvent::Id id) { locationChanged.removeListener(id); }
+void KaltoGeolocationService::removeEventListener(KaltoLocationEvent::Id id) {
+    locationChanged.removeListener(id);
+}
 
 void KaltoGeolocationService::start() {
     if (disableForDebug) return;
@@ -33,10 +37,9 @@ void KaltoGeolocationService::start() {
     // The native library answers through engine messages to this object, from its own thread.
     plat::World* w = &world();
     plat::GeoLocationUtils::setReceiverObject(sceneObject().name());
-    plat::GeoLocationUtils::setMessageSink(
-        [w](std::string object, std::string method, std::string argument) {
-            w->postMessage(std::move(object), std::move(method), std::move(argument));
-        });
+    plat::GeoLocationUtils::setMessageSink([w](std::string object, std::string method, std::string argument) {
+        w->postMessage(std::move(object), std::move(method), std::move(argument));
+    });
     if (!geolocationPlugin) geolocationPlugin = std::make_shared<KaltoGeolocationPluginSim>(tempTrackPath());
     // On the first use the tutorial asks for the permission and starts the service itself.
     if (plat::Preferences::getInt("FirstUse", 1) != 0) return;
@@ -117,11 +120,12 @@ void KaltoGeolocationService::batteryOptimisationSettingsNeedChange() {
     KaltoMessageBoxManager* boxes = KaltoMessageBoxManager::Instance();
     if (!boxes) return;
     std::weak_ptr<KaltoGeolocationPlugin> plugin = geolocationPlugin;
-    boxes->newMultipleButtonMessageBox(tr("AppParams/androidBatterySettingsNeedchange"),
-                                       {KaltoMessageBoxManager::kOkButtonName, tr("AppParams/openbatterysettings")},
-                                       {{}, [plugin] {
-                                            if (auto p = plugin.lock()) p->openBatterySettings();
-                                        }});
+    boxes->newMultipleButtonMessageBox(
+        tr("AppParams/androidBatterySettingsNeedchange"),
+        {KaltoMessageBoxManager::kOkButtonName, tr("AppParams/openbatterysettings")},
+        {{}, [plugin] {
+             if (auto p = plugin.lock()) p->openBatterySettings();
+         }});
 }
 
 bool KaltoGeolocationService::onMessage(std::string_view method, const std::string& argument) {
@@ -150,11 +154,15 @@ bool KaltoGeolocationService::onMessage(std::string_view method, const std::stri
 void KaltoGeolocationService::onApplicationPause(bool paused) {
     if (!geolocationPlugin) return;
     if (paused) {
-        if (backgroundLocServiceStarted) geolocationPlugin->appPaused();
-        else plat::LocationService::shared().stop();
+        if (backgroundLocServiceStarted)
+            geolocationPlugin->appPaused();
+        else
+            plat::LocationService::shared().stop();
     } else {
-        if (backgroundLocServiceStarted) geolocationPlugin->appResumed();
-        else plat::LocationService::shared().start(10, 10);
+        if (backgroundLocServiceStarted)
+            geolocationPlugin->appResumed();
+        else
+            plat::LocationService::shared().start(10, 10);
     }
 }
 

@@ -32,7 +32,9 @@ public:
     bool geolocationServiceReady = false;
 
     KaltoGeolocationPlugin* GeolocationPlugin() const { return geolocationPlugin.get(); }
-    void setGeolocationPlugin(std::shared_ptr<KaltoGeolocationPlugin> plugin) { geolocationPlugin = std::move(plugin); }
+    void setGeolocationPlugin(std::shared_ptr<KaltoGeolocationPlugin> plugin) {
+        geolocationPlugin = std::move(plugin);
+    }
 
     KaltoLocationEvent::Id addEventListener(KaltoLocationEvent::Listener listener);
     void removeEventListener(KaltoLocationEvent::Id id);

@@ -20,7 +20,9 @@ float circularAverageOf(const float* angles, std::size_t count, std::size_t stri
     return std::fmod(std::atan2(y, x) * 57.29578f + 360.f, 360.f);
 }
 
-float KaltoUserMarkerDisplay::NormalizeHeading(float heading) { return std::fmod(heading + 360.f, 360.f); }
+float KaltoUserMarkerDisplay::NormalizeHeading(float heading) {
+    return std::fmod(heading + 360.f, 360.f);
+}
 
 void KaltoUserMarkerDisplay::start() {
     if (KaltoGeolocationService* geo = KaltoGeolocationService::Instance()) {
@@ -36,17 +38,21 @@ void KaltoUserMarkerDisplay::start() {
 
 void KaltoUserMarkerDisplay::onDestroy() {
     if (!listening_) return;
-    if (KaltoGeolocationService* geo = KaltoGeolocationService::Instance()) geo->removeEventListener(listenerId_);
+    if (KaltoGeolocationService* geo = KaltoGeolocationService::Instance())
+        geo->removeEventListener(listenerId_);
 }
 
 void KaltoUserMarkerDisplay::enableMarkerDisplay(bool enabled) {
     KaltoMarker* m = marker.get();
     if (!m) return;
-    if (enabled) m->show();
-    else m->hide();
+    if (enabled)
+        m->show();
+    else
+        m->hide();
 }
 
-void KaltoUserMarkerDisplay::updateMarker(std::shared_ptr<VL_Location> fix, bool dataReceivedWhileInBackground) {
+void KaltoUserMarkerDisplay::updateMarker(std::shared_ptr<VL_Location> fix,
+                                          bool dataReceivedWhileInBackground) {
     if (dataReceivedWhileInBackground || !fix) return;
     if (firstUpdate || !marker) {
         KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance();
@@ -66,6 +72,7 @@ void KaltoUserMarkerDisplay::update() {
     const plat::Input& input = world().input();
     if (input.compassHeadingAccuracy() >= 0)
         headingValues.push_back(NormalizeHeading(input.compassTrueHeading()));
-    while (headingValues.size() > kMaxHeadingValues) headingValues.pop_front();
+    while (headingValues.size() > kMaxHeadingValues)
+        headingValues.pop_front();
     m->setHeading(CalculateCircularAverage(headingValues));
 }

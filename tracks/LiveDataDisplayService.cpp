@@ -14,7 +14,9 @@
 
 namespace {
 
-std::string tr(std::string_view term) { return plat::LocalizationManager::instance().getTranslation(term); }
+std::string tr(std::string_view term) {
+    return plat::LocalizationManager::instance().getTranslation(term);
+}
 
 struct NumberFormat {
     int decimals = 0;
@@ -101,18 +103,26 @@ std::string VL_LiveDataDisplayCtrl::valueText() const {
         return stats ? number(stats->getInstantSpeed(SpeedType::vertical) * 3600.f) : std::string();
     case LiveDataTypes::instantSpeed:
         return stats ? number(stats->getInstantSpeed(SpeedType::horizontal) * 3.6f) : std::string();
-    case LiveDataTypes::averageSpeed: return stats ? number(stats->getAverageSpeed() * 3.6f) : std::string();
-    case LiveDataTypes::altitude: return stats ? number(stats->getLastAltitude()) : std::string();
-    case LiveDataTypes::totalDistance: return stats ? number(stats->getTotalDistance() / 1000.f) : std::string();
-    case LiveDataTypes::totalElevationGain: return stats ? number(stats->getTotalElevation(true)) : std::string();
-    case LiveDataTypes::totalElvationLoss: return stats ? number(stats->getTotalElevation(false)) : std::string();
-    case LiveDataTypes::time: return recorder ? liveTimeText(recorder->ElapsedTime()) : std::string();
+    case LiveDataTypes::averageSpeed:
+        return stats ? number(stats->getAverageSpeed() * 3.6f) : std::string();
+    case LiveDataTypes::altitude:
+        return stats ? number(stats->getLastAltitude()) : std::string();
+    case LiveDataTypes::totalDistance:
+        return stats ? number(stats->getTotalDistance() / 1000.f) : std::string();
+    case LiveDataTypes::totalElevationGain:
+        return stats ? number(stats->getTotalElevation(true)) : std::string();
+    case LiveDataTypes::totalElvationLoss:
+        return stats ? number(stats->getTotalElevation(false)) : std::string();
+    case LiveDataTypes::time:
+        return recorder ? liveTimeText(recorder->ElapsedTime()) : std::string();
     case LiveDataTypes::averageElevationGainSpeed:
         return stats ? number(stats->getAverageElevationGainSpeed() * 3600.f) : std::string();
-    case LiveDataTypes::routeRemainingTime: return follow ? liveTimeText(follow->RemainingTime()) : std::string();
+    case LiveDataTypes::routeRemainingTime:
+        return follow ? liveTimeText(follow->RemainingTime()) : std::string();
     case LiveDataTypes::routeRemainingDistance:
         return follow ? number(follow->RemainingDistance() / 1000.f) : std::string();
-    case LiveDataTypes::routeRemainingElevation: return follow ? number(follow->RemainingElevation()) : std::string();
+    case LiveDataTypes::routeRemainingElevation:
+        return follow ? number(follow->RemainingElevation()) : std::string();
     }
     return {};
 }
@@ -142,16 +152,21 @@ void VL_LiveDataDisplayMainCtrl::stopRouteFollow() {
     KaltoMessageBoxManager* boxes = KaltoMessageBoxManager::Instance();
     if (!boxes) return;
     // Stopping the record also stops the route following.
-    boxes->newMultipleButtonMessageBox(tr("RouteFollow/StopQuestion"), {tr("RouteFollow/Quit"), tr("RouteFollow/Save")},
+    boxes->newMultipleButtonMessageBox(tr("RouteFollow/StopQuestion"),
+                                       {tr("RouteFollow/Quit"), tr("RouteFollow/Save")},
                                        {[] {
-                                            if (auto* r = VL_TrackRecorderService::Instance()) r->stopRecord(false);
+                                            if (auto* r = VL_TrackRecorderService::Instance())
+                                                r->stopRecord(false);
                                         },
                                         [] {
-                                            if (auto* r = VL_TrackRecorderService::Instance()) r->stopRecord(true);
+                                            if (auto* r = VL_TrackRecorderService::Instance())
+                                                r->stopRecord(true);
                                         }});
 }
 
-void TrackDataLabelDisplay::start() { bound_ = valueName == "ElapsedTime"; }
+void TrackDataLabelDisplay::start() {
+    bound_ = valueName == "ElapsedTime";
+}
 
 void TrackDataLabelDisplay::update() {
     if (!bound_) return;

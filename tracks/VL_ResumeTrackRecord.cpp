@@ -11,7 +11,9 @@
 #include <system_error>
 
 namespace {
-std::string tr(std::string_view term) { return plat::LocalizationManager::instance().getTranslation(term); }
+std::string tr(std::string_view term) {
+    return plat::LocalizationManager::instance().getTranslation(term);
+}
 } // namespace
 
 void VL_ResumeTrackRecord::start() {

@@ -2,19 +2,27 @@
 
 #include "engine/geo/VL_MesureUtils.h"
 #include "engine/jobs/BackgroundJob.h"
+#include "engine/net/VL_HTTPResponse.h"
+#include "engine/net/VL_HttpRequestFactory.h"
 #include "layers/features/KaltoLine.h"
 #include "layers/features/KaltoMapFeaturesService.h"
 #include "layers/features/KaltoMarker.h"
 #include "platform/core/Log.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Files.h"
+#include "tracks/VL_ActivityType.h"
 #include "tracks/VL_TrackRecorderService.h"
 #include "tracks/VL_UserTrack.h"
 #include "tracks/VL_UserTrackLiveStatsComputer.h"
 #include "tracks/VL_UserTrackStatsComputer.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 void VL_RouteFollowService::startRouteFollow(std::shared_ptr<VL_UserTrack> followedRoute) {
-    const std::size_t count = followedRoute && followedRoute->TrackPoints ? followedRoute->TrackPoints->size() : 0;
+    const std::size_t count =
+        followedRoute && followedRoute->TrackPoints ? followedRoute->TrackPoints->size() : 0;
     plat::logInfo("route point count : " + std::to_string(count));
     ++followGeneration_;
     // The figures keep their last values until this follow's first estimate.
@@ -34,8 +42,10 @@ void VL_RouteFollowService::displayRoute() {
 
 void VL_RouteFollowService::hideRoute() {
     if (KaltoLine* l = RouteKaltoLine.get()) {
-        if (KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance()) features->removeFeature(l);
-        else l->Delete();
+        if (KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance())
+            features->removeFeature(l);
+        else
+            l->Delete();
     }
     RouteKaltoLine = nullptr;
 }
@@ -44,6 +54,46 @@ void VL_RouteFollowService::stopRouteFollow() {
     route = nullptr;
     ++followGeneration_;
     hideRoute();
+}
+
+void VL_RouteFollowService::start() {
+    if (loadDebugGPXOnStart) loadDebugRoute();
+}
+
+void VL_RouteFollowService::loadDebugRoute() {
+    if (debugGPXUrl.empty()) {
+        plat::logWarning("test route: no address set");
+        return;
+    }
+    plat::Handle<VL_RouteFollowService> self(this);
+    VL_HttpRequestFactory::sendGetRequest(
+        debugGPXUrl, [self](const VL_HTTPRequestUtils::VL_HTTPResponse& answer) {
+            VL_RouteFollowService* follow = self.get();
+            if (!follow) return;
+            if (!answer.IsSuccess() || !answer.Data()) {
+                plat::logError("test route: download failed: " + answer.ToString());
+                return;
+            }
+            const std::filesystem::path folder = plat::dataFolder() / "cache";
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            const std::string path = folder.string() + kDebugRouteFile;
+            if (auto written = plat::writeFileAtomic(path, *answer.Data()); !written) {
+                plat::logError("test route: " + written.error().message);
+                return;
+            }
+            KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance();
+            auto points = features ? features->getPointsFromGpx(path) : nullptr;
+            if (!points || points->empty()) {
+                plat::logError("test route: no point in " + path);
+                return;
+            }
+            auto track = std::make_shared<VL_UserTrack>(points);
+            VL_ActivityTypeService* activities = VL_ActivityTypeService::Instance();
+            if (VL_TrackRecorderService* recorder = VL_TrackRecorderService::Instance())
+                recorder->startNewRecord(activities ? activities->getDefaultActivity() : nullptr, nullptr);
+            follow->startRouteFollow(track);
+        });
 }
 
 void VL_RouteFollowService::update() {
@@ -76,7 +126,8 @@ void VL_RouteFollowService::update() {
 
 void VL_RouteFollowService::UpdateRemainingTimeEstimation() {
     VL_TrackRecorderService* recorder = VL_TrackRecorderService::Instance();
-    const float speed = recorder && recorder->statsComputer ? recorder->statsComputer->getAverageSpeed() : 0.f;
+    const float speed =
+        recorder && recorder->statsComputer ? recorder->statsComputer->getAverageSpeed() : 0.f;
     RemainingTimeValue = remainingTimeFor(state.RemainingDistance, state.RemainingElevation, speed);
 }
 
@@ -92,7 +143,8 @@ void VL_RouteFollowService::updateDebugMarker() {
     KaltoMarker* marker = debugEstimatedPositionMarker.get();
     if (!marker) {
         if (KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance()) {
-            marker = features->addMarker(nullptr, 0, 0, 0, 0.2f, 0.2f, KaltoMarkerDisplayMode::FaceCamera, false);
+            marker =
+                features->addMarker(nullptr, 0, 0, 0, 0.2f, 0.2f, KaltoMarkerDisplayMode::FaceCamera, false);
             if (marker) marker->setColor(0, 0, 0, 1);
             debugEstimatedPositionMarker = marker;
         }
@@ -105,8 +157,8 @@ void VL_RouteFollowService::updateDebugMarker() {
     }
 }
 
-int VL_RouteFollowService::findClosestPointID(const VL_LocationList& points, std::size_t first, std::size_t last,
-                                              const VL_Location& ref) {
+int VL_RouteFollowService::findClosestPointID(const VL_LocationList& points, std::size_t first,
+                                              std::size_t last, const VL_Location& ref) {
     if (first >= last || last > points.size()) return 0;
     float best = VL_MesureUtils::distanceBetweenLocations(*points[first], ref);
     std::size_t bestIndex = first;
@@ -143,7 +195,8 @@ int VL_RouteFollowService::getLastValidatedRoutePoint(const VL_LocationList& R, 
     }
 }
 
-void VL_RouteFollowService::ComputeRemainingDistanceAndElevation(const VL_LocationList& R, int k, FollowState& s) {
+void VL_RouteFollowService::ComputeRemainingDistanceAndElevation(const VL_LocationList& R, int k,
+                                                                 FollowState& s) {
     const std::size_t from = static_cast<std::size_t>(std::clamp(k, 0, static_cast<int>(R.size())));
     auto rest = std::make_shared<VL_LocationList>(R.begin() + static_cast<std::ptrdiff_t>(from), R.end());
     VL_UserTrackStatsComputer stats(rest, false, false);
@@ -154,8 +207,8 @@ void VL_RouteFollowService::ComputeRemainingDistanceAndElevation(const VL_Locati
     s.RemainingElevation = gain;
 }
 
-void VL_RouteFollowService::estimatePosition(const VL_LocationList& R, const VL_LocationList& H, const VL_Location* L,
-                                             FollowState& s) {
+void VL_RouteFollowService::estimatePosition(const VL_LocationList& R, const VL_LocationList& H,
+                                             const VL_Location* L, FollowState& s) {
     if (!L || R.empty()) return;
     if (s.estimatedRoutePositionID == 0 && !H.empty()) {
         const int k = findClosestPointID(R, 0, R.size(), *L);
@@ -166,7 +219,7 @@ void VL_RouteFollowService::estimatePosition(const VL_LocationList& R, const VL_
     const int a = getLastValidatedRoutePoint(R, H, kValidationRadius, s);
     s.lastValidRoutePointID = a;
     if (a - s.estimatedRoutePositionID >= 2)
-        s.estimatedRoutePositionID += findClosestPointID(R, static_cast<std::size_t>(s.estimatedRoutePositionID),
-                                                         static_cast<std::size_t>(a), *L);
+        s.estimatedRoutePositionID += findClosestPointID(
+            R, static_cast<std::size_t>(s.estimatedRoutePositionID), static_cast<std::size_t>(a), *L);
     ComputeRemainingDistanceAndElevation(R, s.estimatedRoutePositionID, s);
 }

@@ -70,7 +70,14 @@ public:
     // distance ÷ speed + climb at 600 m an hour; not a number gives 0; at most one day.
     static plat::TimeSpan remainingTimeFor(float distance, float elevation, float averageSpeed);
 
+    // Downloads the test route (debugGPXUrl), starts a record with the default activity and follows
+    // the route. Done at start when loadDebugGPXOnStart is set.
+    void loadDebugRoute();
+    // The test route's file in the cache folder.
+    static constexpr const char* kDebugRouteFile = "/fakeroute.gpx";
+
 protected:
+    void start() override;
     void update() override;
 
 private:

@@ -25,8 +25,8 @@ ReadResult parseLines(std::string_view text) {
         auto point = VL_Location::CreateFromString(line);
         if (!point) {
             ++out.skippedLines;
-            plat::logWarning("OnApplicationPause, read from file error line " + std::to_string(lineNo) + ": " +
-                             point.error().message);
+            plat::logWarning("OnApplicationPause, read from file error line " + std::to_string(lineNo) +
+                             ": " + point.error().message);
             continue;
         }
         out.points.push_back(std::move(*point));

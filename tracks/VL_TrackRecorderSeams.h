@@ -16,7 +16,8 @@ struct VL_TrackRecorderSeams {
     static inline std::function<void(std::shared_ptr<VL_UserTrack>)> openTrackPreview;
     // The local store's Create: `done(true)` once the track's files are written. Absent: the save
     // fails, so the record stays on disk for the resume box.
-    static inline std::function<void(std::shared_ptr<VL_UserTrack>, std::function<void(bool)>)> saveLocalTrack;
+    static inline std::function<void(std::shared_ptr<VL_UserTrack>, std::function<void(bool)>)>
+        saveLocalTrack;
     // VL_CloudSyncService.SyncTracks, not waited for. Absent: no synchronisation.
     static inline std::function<void()> syncTracks;
     // VL_LiveTrackingService.StopLiveTracking. Absent: nothing to stop.

@@ -26,7 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string tr(std::string_view term) { return plat::LocalizationManager::instance().getTranslation(term); }
+std::string tr(std::string_view term) {
+    return plat::LocalizationManager::instance().getTranslation(term);
+}
 
 plat::DateTime asLocal(const plat::DateTime& t) {
     return t.kind() == plat::DateTimeKind::Local ? t : t.toLocalTime();
@@ -63,7 +65,8 @@ void VL_TrackRecorderService::start() {
 
 void VL_TrackRecorderService::onDestroy() {
     if (!listening_) return;
-    if (KaltoGeolocationService* geo = KaltoGeolocationService::Instance()) geo->removeEventListener(listenerId_);
+    if (KaltoGeolocationService* geo = KaltoGeolocationService::Instance())
+        geo->removeEventListener(listenerId_);
 }
 
 void VL_TrackRecorderService::toggleTrackRecord() {
@@ -119,7 +122,9 @@ void VL_TrackRecorderService::startNewRecord(std::shared_ptr<VL_ActivityType> ac
     if (LiveDataDisplayService* dashboard = LiveDataDisplayService::Instance()) dashboard->show();
 }
 
-void VL_TrackRecorderService::stopRecord(bool save) { finishRecord(save, save); }
+void VL_TrackRecorderService::stopRecord(bool save) {
+    finishRecord(save, save);
+}
 
 void VL_TrackRecorderService::finishRecord(bool keep, bool openPreview) {
     if (KaltoGeolocationService* geo = KaltoGeolocationService::Instance()) geo->stopTrackRecord();
@@ -127,8 +132,10 @@ void VL_TrackRecorderService::finishRecord(bool keep, bool openPreview) {
     isRecording = false;
     ++recordGeneration_;
     if (KaltoLine* l = line.get()) {
-        if (KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance()) features->removeFeature(l);
-        else l->Delete();
+        if (KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance())
+            features->removeFeature(l);
+        else
+            l->Delete();
     }
     line = nullptr;
     const std::string path = tempFilePath.empty() ? getTempFilePath() : tempFilePath;
@@ -170,7 +177,8 @@ void VL_TrackRecorderService::saveFinishedRecord(std::shared_ptr<VL_LocationList
             if (KaltoMessageBoxManager* boxes = KaltoMessageBoxManager::Instance())
                 boxes->newOkMessageBoxNoAction(tr(VL_TrackRecorderService::kSaveFailedTerm));
         }
-        if (openPreview && VL_TrackRecorderSeams::openTrackPreview) VL_TrackRecorderSeams::openTrackPreview(track);
+        if (openPreview && VL_TrackRecorderSeams::openTrackPreview)
+            VL_TrackRecorderSeams::openTrackPreview(track);
     };
     if (!VL_TrackRecorderSeams::saveLocalTrack) {
         plat::logError("no local track store on this system");

@@ -74,8 +74,9 @@ private:
     // its file is deleted once the save succeeded, and kept aside otherwise. `openPreview`: the
     // saver's preview follows a successful save.
     void finishRecord(bool keep, bool openPreview);
-    void saveFinishedRecord(std::shared_ptr<VL_LocationList> points, std::shared_ptr<VL_ActivityType> activity,
-                            const std::string& keptFile, bool openPreview);
+    void saveFinishedRecord(std::shared_ptr<VL_LocationList> points,
+                            std::shared_ptr<VL_ActivityType> activity, const std::string& keptFile,
+                            bool openPreview);
 
     std::uint64_t listenerId_ = 0;
     bool listening_ = false;

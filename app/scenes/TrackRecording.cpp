@@ -1,14 +1,22 @@
 #include "app/scenes/TrackRecording.h"
 
 #include "engine/core/KaltoSingleton.h"
+#include "engine/geo/VL_Location.h"
+#include "layers/features/KaltoTrackFile2KaltoTrackPoints.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
+#include "platform/device/GeoLocationUtils.h"
+#include "platform/device/LocationService.h"
+#include "platform/render/Texture.h"
+#include "platform/storage/Files.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
-#include "platform/render/Texture.h"
 #include "platform/ui/Text.h"
 #include "tracks/KaltoGeolocationService.h"
 #include "tracks/KaltoUserMarkerDisplay.h"
@@ -19,7 +27,9 @@
 #include "tracks/VL_TrackRecorderService.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace vallora {
 namespace {
@@ -41,8 +51,8 @@ plat::ui::Text* text(plat::SceneObject* parent, const char* name, float fontSize
     return t;
 }
 
-plat::SceneObject* panel(plat::SceneObject* parent, const char* name, plat::Vector2 offset, plat::Vector2 size,
-                         std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+plat::SceneObject* panel(plat::SceneObject* parent, const char* name, plat::Vector2 offset,
+                         plat::Vector2 size, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
     plat::SceneObject* obj = plat::SceneObject::create(name, parent);
     auto* image = obj->addComponent<plat::ui::Image>();
     image->setSprite(plat::Sprite::create(plat::SpriteTexture::solid(4, 4, r, g, b, a)));
@@ -54,8 +64,8 @@ plat::SceneObject* panel(plat::SceneObject* parent, const char* name, plat::Vect
     return obj;
 }
 
-plat::SceneObject* button(plat::SceneObject* parent, const char* name, const char* caption, plat::Vector2 offset,
-                          std::function<void()> action) {
+plat::SceneObject* button(plat::SceneObject* parent, const char* name, const char* caption,
+                          plat::Vector2 offset, std::function<void()> action) {
     plat::SceneObject* obj = panel(parent, name, offset, {kTileWidth * 2 + kTileGap, 30}, 170, 30, 30, 230);
     obj->addComponent<plat::ui::Button>()->onClick().addListener(std::move(action));
     text(obj, "Text", 13, {0.5f, 0.5f}, {0, 0}, {kTileWidth * 2, 30})->setText(caption);
@@ -89,7 +99,8 @@ void buildDashboard() {
     const Tile route[] = {
         {LiveDataTypes::routeRemainingTime, UnitOfMeasure::none, "n0", "LiveData/remainingTime"},
         {LiveDataTypes::routeRemainingDistance, UnitOfMeasure::distance, "n2", "LiveData/remainingDistance"},
-        {LiveDataTypes::routeRemainingElevation, UnitOfMeasure::altitude, "n0", "LiveData/remainingElevation"},
+        {LiveDataTypes::routeRemainingElevation, UnitOfMeasure::altitude, "n0",
+         "LiveData/remainingElevation"},
     };
     auto addTile = [](plat::SceneObject* parent, const Tile& t, int index) {
         const float x = kTileGap + static_cast<float>(index % 2) * (kTileWidth + kTileGap);
@@ -103,15 +114,21 @@ void buildDashboard() {
         ctrl->label = text(tile, "Label", 10, {0.5f, 1}, {0, -2}, {kTileWidth, 16});
         ctrl->value = text(tile, "Value", 18, {0.5f, 0}, {0, 3}, {kTileWidth, 26});
     };
-    plat::SceneObject* tiles = panel(canvasObj, "Tiles", {8, -8}, {2 * kTileWidth + 3 * kTileGap, 4 * (kTileHeight + kTileGap) + kTileGap}, 0, 0, 0, 90);
-    for (int i = 0; i < 8; ++i) addTile(tiles, record[i], i);
+    plat::SceneObject* tiles =
+        panel(canvasObj, "Tiles", {8, -8},
+              {2 * kTileWidth + 3 * kTileGap, 4 * (kTileHeight + kTileGap) + kTileGap}, 0, 0, 0, 90);
+    for (int i = 0; i < 8; ++i)
+        addTile(tiles, record[i], i);
     const float below = -8 - (4 * (kTileHeight + kTileGap) + kTileGap) - kTileGap;
     main->trackRecordStopBtn = button(canvasObj, "TrackRecordStopBtn", "Stop", {8 + kTileGap, below}, [] {
         if (auto* r = VL_TrackRecorderService::Instance()) r->stopRecord(true);
     });
     // Shown only while a route is followed: the route's figures and the stop question.
-    plat::SceneObject* target = panel(canvasObj, "RouteFollow", {8, below}, {2 * kTileWidth + 3 * kTileGap, 2 * (kTileHeight + kTileGap) + 40}, 0, 0, 60, 90);
-    for (int i = 0; i < 3; ++i) addTile(target, route[i], i);
+    plat::SceneObject* target =
+        panel(canvasObj, "RouteFollow", {8, below},
+              {2 * kTileWidth + 3 * kTileGap, 2 * (kTileHeight + kTileGap) + 40}, 0, 0, 60, 90);
+    for (int i = 0; i < 3; ++i)
+        addTile(target, route[i], i);
     plat::Handle<VL_LiveDataDisplayMainCtrl> ctrl(main);
     button(target, "StopRouteFollowBtn", "Stop", {kTileGap, -(2 * (kTileHeight + kTileGap) + 4)}, [ctrl] {
         if (auto* c = ctrl.get()) c->stopRouteFollow();
@@ -127,10 +144,12 @@ std::shared_ptr<plat::Sprite> userMarkerSprite() {
     tex->name = "UserPositionMarker";
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - kSize / 2.f, dy = static_cast<float>(y) + 0.5f - kSize / 2.f;
+            const float dx = static_cast<float>(x) + 0.5f - kSize / 2.f,
+                        dy = static_cast<float>(y) + 0.5f - kSize / 2.f;
             const float r = std::sqrt(dx * dx + dy * dy);
             if (r > kSize / 2.f) continue;
-            std::uint8_t* px = &tex->rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* px =
+                &tex->rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4];
             const bool rim = r > kSize / 2.f - 3.f, notch = dy > 4 && std::fabs(dx) < 2.5f;
             px[0] = rim || notch ? 255 : 30;
             px[1] = rim || notch ? 255 : 120;
@@ -156,8 +175,18 @@ void buildActivities(plat::SceneObject& obj) {
         {10, "Hiking", "Randonnée", "activity_hike", activities::hike, {0.3f, 0.7f, 0.3f, 1}},
         {11, "Trail running", "Trail", "activity_trail", activities::trail, {0.9f, 0.5f, 0.1f, 1}},
         {12, "Mountain bike", "VTT", "activity_mtb", activities::mtb, {0.6f, 0.4f, 0.2f, 1}},
-        {13, "Ski touring", "Ski de randonnée", "activity_skitour", activities::skitour, {0.3f, 0.6f, 0.9f, 1}},
-        {9, "Paragliding", "Parapente", "activity_paragliding", activities::paragliding, {0.9f, 0.2f, 0.5f, 1}},
+        {13,
+         "Ski touring",
+         "Ski de randonnée",
+         "activity_skitour",
+         activities::skitour,
+         {0.3f, 0.6f, 0.9f, 1}},
+        {9,
+         "Paragliding",
+         "Parapente",
+         "activity_paragliding",
+         activities::paragliding,
+         {0.9f, 0.2f, 0.5f, 1}},
         {14, "Other", "Autre", "activity_other", activities::other, {0.6f, 0.6f, 0.6f, 1}}};
     int order = 0;
     for (const Entry& e : entries) {
@@ -165,7 +194,8 @@ void buildActivities(plat::SceneObject& obj) {
         auto icon = std::make_shared<plat::Texture>(8, 8);
         icon->name = e.icon;
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) icon->setPixel(x, y, e.color);
+            for (int x = 0; x < 8; ++x)
+                icon->setPixel(x, y, e.color);
         service->images.push_back(icon);
         auto en = std::make_shared<VL_ActivityType>();
         en->serverID = e.id;
@@ -181,6 +211,79 @@ void buildActivities(plat::SceneObject& obj) {
     }
 }
 
+// Points of a GPX file as fixes: their own times, or one a second when the file has none.
+std::vector<plat::SimFix> fixesOf(const VL_LocationList& points) {
+    std::vector<plat::SimFix> out;
+    out.reserve(points.size());
+    bool timed = false;
+    for (const auto& p : points) {
+        if (!p) continue;
+        plat::SimFix f;
+        f.lat = p->lat;
+        f.lng = p->lng;
+        f.altitude = p->altitude;
+        f.bearing = p->bearing;
+        f.horizontalAccuracy = 5;
+        f.verticalAccuracy = 8;
+        f.utcTicks = p->dateTime.toUniversalTime().ticks();
+        timed = timed || (!out.empty() && f.utcTicks != out.back().utcTicks);
+        out.push_back(f);
+    }
+    if (!timed)
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i].utcTicks = static_cast<std::int64_t>(i) * plat::kTicksPerSecond;
+    plat::computeOffsets(out);
+    return out;
+}
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+// The simulated device of this system: no position unless a source is set. VALLORA_POSITION_SOURCE
+// is "walk" (a scripted walk in the sample area), an NMEA file or a GPX file; VALLORA_POSITION_SPEED
+// a replay factor; VALLORA_LOCATION_PERMISSION the answer to the permission request ("granted",
+// "denied" or "never"); VALLORA_DEBUG_ROUTE_URL a GPX address the map follows at start.
+void configureSimulatedDevice(VL_RouteFollowService& follow) {
+    double speed = 1;
+    if (const char* s = env("VALLORA_POSITION_SPEED"))
+        if (auto v = plat::parseDouble(s); v && *v > 0 && *v < 1e6) speed = *v;
+    if (const char* source = env("VALLORA_POSITION_SOURCE")) {
+        std::vector<plat::SimFix> fixes;
+        const std::string path = source;
+        if (path == "walk") {
+            fixes = plat::scriptedWalk(
+                45.9230, 6.8690, 1035,
+                {{20.f, 1.3f, 300, 0.35f}, {75.f, 1.2f, 240, 0.5f}, {10.f, 1.1f, 400, 0.4f}}, 1.0,
+                plat::clock().utcNowTicks());
+        } else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".gpx") == 0) {
+            fixes = fixesOf(KaltoTrackFile2KaltoTrackPoints::gpx2TrackPoints(path));
+        } else if (auto text = plat::readTextFile(path)) {
+            if (auto nmea = plat::parseNmea(*text))
+                fixes = std::move(*nmea);
+            else
+                plat::logError("position source " + path + ": " + nmea.error().message);
+        } else {
+            plat::logError("position source: " + text.error().message);
+        }
+        plat::logInfoF("simulated position: {} fixes at {}x", fixes.size(), speed);
+        plat::GeoLocationUtils::setSource(fixes, speed);
+        plat::LocationService::shared().setSource(std::move(fixes), speed);
+    }
+    plat::LocationService& engine = plat::LocationService::shared();
+    if (const char* answer = env("VALLORA_LOCATION_PERMISSION")) {
+        const std::string a = answer;
+        engine.setPermissionAnswer(a == "denied"  ? plat::PermissionAnswer::Denied
+                                   : a == "never" ? plat::PermissionAnswer::DeniedDontAskAgain
+                                                  : plat::PermissionAnswer::Granted);
+    }
+    if (const char* url = env("VALLORA_DEBUG_ROUTE_URL")) {
+        follow.loadDebugGPXOnStart = true;
+        follow.debugGPXUrl = url;
+    }
+}
+
 } // namespace
 
 void buildTrackRecording() {
@@ -189,7 +292,9 @@ void buildTrackRecording() {
     buildActivities(*obj);
     placeService<KaltoUserMarkerDisplay>(*obj)->sprite = userMarkerSprite();
     placeService<VL_TrackRecorderService>(*obj);
-    placeService<VL_RouteFollowService>(*obj);
+    auto* follow = placeService<VL_RouteFollowService>(*obj);
+    // Settings left unset keep what the device stand-in holds (tests set it up themselves).
+    configureSimulatedDevice(*follow);
     obj->addComponent<VL_ResumeTrackRecord>();
     buildDashboard();
 }

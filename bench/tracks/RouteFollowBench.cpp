@@ -38,7 +38,8 @@ void BM_FollowerEstimate(benchmark::State& state) {
     const VL_LocationList H = record(static_cast<std::size_t>(state.range(1)));
     // The steady state: placed and validated up to the last fix, one new fix to look at.
     VL_RouteFollowService::FollowState s0;
-    VL_RouteFollowService::estimatePosition(R, VL_LocationList(H.begin(), H.end() - 1), H[H.size() - 2].get(), s0);
+    VL_RouteFollowService::estimatePosition(R, VL_LocationList(H.begin(), H.end() - 1), H[H.size() - 2].get(),
+                                            s0);
     s0.lastValidationTrackPointID = static_cast<int>(H.size()) - 1;
     for (auto _ : state) {
         VL_RouteFollowService::FollowState s = s0;
@@ -57,11 +58,17 @@ void BM_RouteHaversinePass(benchmark::State& state) {
     const VL_LocationList R = route(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         float d = 0;
-        for (std::size_t i = 1; i < R.size(); ++i) d += VL_MesureUtils::distanceBetweenLocations(*R[i - 1], *R[i]);
+        for (std::size_t i = 1; i < R.size(); ++i)
+            d += VL_MesureUtils::distanceBetweenLocations(*R[i - 1], *R[i]);
         benchmark::DoNotOptimize(d);
     }
 }
-BENCHMARK(BM_RouteHaversinePass)->Arg(1000)->Arg(20000)->Arg(100000)->ArgName("route")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RouteHaversinePass)
+    ->Arg(1000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->ArgName("route")
+    ->Unit(benchmark::kMicrosecond);
 
 // What the main thread pays per job: the snapshot of the recorded list.
 void BM_RecordSnapshot(benchmark::State& state) {

@@ -34,8 +34,8 @@ struct State {
     bool running = false, recording = false, background = false, startPending = false;
     std::string path;
     int fd = -1;
-    std::size_t next = 0;     // next fix of the source to send
-    double startSeconds = 0;  // the service's start on its clock
+    std::size_t next = 0;    // next fix of the source to send
+    double startSeconds = 0; // the service's start on its clock
     std::int64_t startUtc = 0;
     std::size_t sent = 0;
     std::vector<std::string> calls;
@@ -116,7 +116,8 @@ void emitDue(State& s, double now) {
         // The device stamps fixes with its own clock: the replay starts at the service start.
         fix.utcTicks = s.startUtc + static_cast<std::int64_t>(fix.offsetSeconds * 1e7);
         if (s.recording && s.fd >= 0 && !writeAll(s.fd, temptrackLine(fix) + "\n"))
-            logErrorOnceF("temptrack-write", "GeoLocationUtils: cannot append to {}: {}", s.path, std::strerror(errno));
+            logErrorOnceF("temptrack-write", "GeoLocationUtils: cannot append to {}: {}", s.path,
+                          std::strerror(errno));
         ++s.sent;
         if (s.sink) s.sink(s.receiver, "geolocationChanged", fixJson(fix));
     }
@@ -199,8 +200,10 @@ void GeoLocationUtils::pickFile() {
         logCall(s, "pickFile");
         handler = s.pickFileHandler;
     }
-    if (handler) handler();
-    else logInfo("GeoLocationUtils.pickFile: no file picker on this device");
+    if (handler)
+        handler();
+    else
+        logInfo("GeoLocationUtils.pickFile: no file picker on this device");
 }
 
 void GeoLocationUtils::openPowerModeSettings() {

@@ -10,7 +10,9 @@ LocationService& LocationService::shared() {
     return s;
 }
 
-bool LocationService::hasPermission(std::string_view) const { return granted_; }
+bool LocationService::hasPermission(std::string_view) const {
+    return granted_;
+}
 
 void LocationService::requestPermission(const std::string& permission, const PermissionCallbacks& callbacks) {
     ++requests_;
@@ -42,7 +44,9 @@ void LocationService::start(float desiredAccuracyInMeters, float updateDistanceI
     next_ = 0;
 }
 
-void LocationService::stop() { running_ = false; }
+void LocationService::stop() {
+    running_ = false;
+}
 
 LocationReading LocationService::lastData() {
     if (!running_) return last_;
@@ -62,6 +66,8 @@ void LocationService::setSource(std::vector<SimFix> fixes, double speedFactor) {
     startSeconds_ = clock().realtimeSeconds();
 }
 
-void LocationService::resetForTests() { *this = LocationService(); }
+void LocationService::resetForTests() {
+    *this = LocationService();
+}
 
 } // namespace plat

@@ -14,7 +14,8 @@ std::vector<std::string_view> splitFields(std::string_view s) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = s.find(',', start);
-        out.push_back(s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        out.push_back(
+            s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
         if (out.size() > 64) break;
@@ -42,7 +43,8 @@ std::optional<std::string_view> sentenceBody(std::string_view line) {
         const int hi = hexDigit(sum[0]), lo = hexDigit(sum[1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         unsigned char x = 0;
-        for (char c : body) x = static_cast<unsigned char>(x ^ static_cast<unsigned char>(c));
+        for (char c : body)
+            x = static_cast<unsigned char>(x ^ static_cast<unsigned char>(c));
         if (x != hi * 16 + lo) return std::nullopt;
     }
     return body;
@@ -56,8 +58,10 @@ std::optional<double> nmeaAngle(std::string_view value, std::string_view hemi, i
     auto min = parseDouble(value.substr(static_cast<std::size_t>(degreeDigits)));
     if (!deg || !min || *deg < 0 || *min < 0 || *min >= 60) return std::nullopt;
     double v = *deg + *min / 60.0;
-    if (hemi[0] == negative) v = -v;
-    else if (hemi[0] != positive) return std::nullopt;
+    if (hemi[0] == negative)
+        v = -v;
+    else if (hemi[0] != positive)
+        return std::nullopt;
     if (!std::isfinite(v) || std::fabs(v) > (degreeDigits == 2 ? 90.0 : 180.0)) return std::nullopt;
     return v;
 }
@@ -75,9 +79,11 @@ std::optional<std::int64_t> nmeaTime(std::string_view t) {
 // "ddmmyy" to the ticks of that midnight (years 80-99 are 19xx).
 std::optional<std::int64_t> nmeaDate(std::string_view d) {
     if (d.size() != 6) return std::nullopt;
-    auto day = parseInt32(d.substr(0, 2)), month = parseInt32(d.substr(2, 2)), yy = parseInt32(d.substr(4, 2));
+    auto day = parseInt32(d.substr(0, 2)), month = parseInt32(d.substr(2, 2)),
+         yy = parseInt32(d.substr(4, 2));
     if (!day || !month || !yy || *yy < 0) return std::nullopt;
-    auto dt = DateTime::make(*yy >= 80 ? 1900 + *yy : 2000 + *yy, *month, *day, 0, 0, 0, 0, DateTimeKind::Utc);
+    auto dt =
+        DateTime::make(*yy >= 80 ? 1900 + *yy : 2000 + *yy, *month, *day, 0, 0, 0, 0, DateTimeKind::Utc);
     if (!dt) return std::nullopt;
     return dt->ticks();
 }
@@ -118,7 +124,8 @@ Result<std::vector<SimFix>> parseNmea(std::string_view text) {
             if (auto d = nmeaDate(f[9])) {
                 // Fixes read before the first date move to it.
                 if (!haveDate)
-                    for (SimFix& earlier : fixes) earlier.utcTicks += *d - dateTicks;
+                    for (SimFix& earlier : fixes)
+                        earlier.utcTicks += *d - dateTicks;
                 dateTicks = *d;
                 haveDate = true;
             }
@@ -135,7 +142,8 @@ Result<std::vector<SimFix>> parseNmea(std::string_view text) {
             dateTicks += TimeSpan::kTicksPerDay;
         const std::int64_t ticks = dateTicks + *tod;
         SimFix* fix = nullptr;
-        if (!fixes.empty() && fixes.back().utcTicks == ticks) fix = &fixes.back();
+        if (!fixes.empty() && fixes.back().utcTicks == ticks)
+            fix = &fixes.back();
         else {
             fixes.emplace_back();
             fix = &fixes.back();
@@ -186,7 +194,8 @@ std::vector<SimFix> scriptedWalk(double lat, double lng, float altitude, const s
         for (int i = 0; i < leg.steps && out.size() < kMaxSimFixes; ++i) {
             const double d = leg.speed * intervalSeconds / kEarthRadius;
             const double b = leg.bearing * kDeg, p1 = lat * kDeg, l1 = lng * kDeg;
-            const double p2 = std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(b));
+            const double p2 =
+                std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(b));
             const double l2 = l1 + std::atan2(std::sin(b) * std::sin(d) * std::cos(p1),
                                               std::cos(d) - std::sin(p1) * std::sin(p2));
             lat = p2 / kDeg;
@@ -211,17 +220,21 @@ namespace {
 std::string isoUtc(std::int64_t ticks) {
     return DateTime(ticks, DateTimeKind::Utc).format("yyyy-MM-ddTHH:mm:ss.fffZ");
 }
-std::string coord(double v) { return fixedText(v, 7); }
+std::string coord(double v) {
+    return fixedText(v, 7);
+}
 } // namespace
 
 std::string temptrackLine(const SimFix& fix) {
-    return coord(fix.lat) + "," + coord(fix.lng) + "," + floatText(fix.altitude) + "," + floatText(fix.bearing) + "," +
-           floatText(fix.verticalAccuracy) + "," + floatText(fix.horizontalAccuracy) + "," + isoUtc(fix.utcTicks);
+    return coord(fix.lat) + "," + coord(fix.lng) + "," + floatText(fix.altitude) + "," +
+           floatText(fix.bearing) + "," + floatText(fix.verticalAccuracy) + "," +
+           floatText(fix.horizontalAccuracy) + "," + isoUtc(fix.utcTicks);
 }
 
 std::string fixJson(const SimFix& fix) {
-    return "{\"lat\":" + coord(fix.lat) + ",\"lng\":" + coord(fix.lng) + ",\"altitude\":" + floatText(fix.altitude) +
-           ",\"bearing\":" + floatText(fix.bearing) + ",\"vertical_accuracy\":" + floatText(fix.verticalAccuracy) +
+    return "{\"lat\":" + coord(fix.lat) + ",\"lng\":" + coord(fix.lng) +
+           ",\"altitude\":" + floatText(fix.altitude) + ",\"bearing\":" + floatText(fix.bearing) +
+           ",\"vertical_accuracy\":" + floatText(fix.verticalAccuracy) +
            ",\"horizontal_accuracy\":" + floatText(fix.horizontalAccuracy) + ",\"dateTime\":\"" +
            isoUtc(fix.utcTicks) + "\"}";
 }

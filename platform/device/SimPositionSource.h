@@ -16,8 +16,8 @@ struct SimFix {
     double lat = 0, lng = 0;
     float altitude = 0, bearing = 0;
     float verticalAccuracy = 0, horizontalAccuracy = 0;
-    std::int64_t utcTicks = 0;  // time of the fix, UTC ticks (100 ns since 0001-01-01)
-    double offsetSeconds = 0;   // seconds after the source's first fix
+    std::int64_t utcTicks = 0; // time of the fix, UTC ticks (100 ns since 0001-01-01)
+    double offsetSeconds = 0;  // seconds after the source's first fix
 };
 
 // Reads NMEA 0183 text: one fix per $GPRMC with status A (date, time, position, course), merged
@@ -29,10 +29,10 @@ Result<std::vector<SimFix>> parseNmea(std::string_view text);
 
 // One straight stretch of a scripted walk.
 struct WalkLeg {
-    float bearing = 0;       // degrees clockwise from north
-    float speed = 1.2f;      // metres per second
-    int steps = 60;          // fixes on this leg
-    float climbPerStep = 0;  // metres
+    float bearing = 0;      // degrees clockwise from north
+    float speed = 1.2f;     // metres per second
+    int steps = 60;         // fixes on this leg
+    float climbPerStep = 0; // metres
 };
 // A walk from (lat, lng, altitude) over the legs, one fix every `intervalSeconds`, starting at
 // `startUtcTicks`. Bearings of the fixes are the legs' bearings; accuracies 5 m and 8 m.

@@ -32,15 +32,16 @@ TEST(LiveDashboard, FrenchNumberTexts) {
         {36.0, "n0", "36"},
         {6.21371, "n0", "6"},
         {-350, "n0", "-350"},
-        {0.5, "n0", "1"},   // halves away from zero
-        {-0.2, "n0", "0"},  // no sign on a zero
+        {0.5, "n0", "1"},  // halves away from zero
+        {-0.2, "n0", "0"}, // no sign on a zero
         {999.96, "n1", "1" + nb + "000,0"},
         {1234.5, "F1", "1234,5"},
         {3.14159, "0.00", "3,14"},
         {12345.6, "#,##0.0", "12" + nb + "345,6"},
         {2.5, "n", "2,50"},
     };
-    for (const Case& c : table) EXPECT_EQ(frenchNumberText(c.value, c.format), c.text) << c.value << " " << c.format;
+    for (const Case& c : table)
+        EXPECT_EQ(frenchNumberText(c.value, c.format), c.text) << c.value << " " << c.format;
 }
 
 // Whole hours: 25 h reads 25:00:00 (not the hour component 01:00:00), so the follower's one-day cap
@@ -107,12 +108,17 @@ TEST(LiveDashboard, TilesOnTheMapScene) {
     };
     const std::vector<float> flat(12, 100.f);
     std::vector<float> down;
-    for (int i = 0; i < 8; ++i) down.push_back(1000.f - 50.f * static_cast<float>(i));
+    for (int i = 0; i < 8; ++i)
+        down.push_back(1000.f - 50.f * static_cast<float>(i));
     const Case table[] = {
-        {"10 m/s is 36 km/h", SystemOfMeasure::Metric, LiveDataTypes::instantSpeed, UnitOfMeasure::speed, statsOf(10, flat), "36", "km/h"},
-        {"10 km is 6 mi", SystemOfMeasure::Imperial, LiveDataTypes::totalDistance, UnitOfMeasure::distance, statsOf(1000, std::vector<float>(11, 0.f)), "6", "mi"},
-        {"a unit of none is not converted", SystemOfMeasure::Imperial, LiveDataTypes::altitude, UnitOfMeasure::none, statsOf(10, flat), "100", ""},
-        {"350 m of descent", SystemOfMeasure::Metric, LiveDataTypes::totalElvationLoss, UnitOfMeasure::altitude, statsOf(10, down), "-350", "m"},
+        {"10 m/s is 36 km/h", SystemOfMeasure::Metric, LiveDataTypes::instantSpeed, UnitOfMeasure::speed,
+         statsOf(10, flat), "36", "km/h"},
+        {"10 km is 6 mi", SystemOfMeasure::Imperial, LiveDataTypes::totalDistance, UnitOfMeasure::distance,
+         statsOf(1000, std::vector<float>(11, 0.f)), "6", "mi"},
+        {"a unit of none is not converted", SystemOfMeasure::Imperial, LiveDataTypes::altitude,
+         UnitOfMeasure::none, statsOf(10, flat), "100", ""},
+        {"350 m of descent", SystemOfMeasure::Metric, LiveDataTypes::totalElvationLoss,
+         UnitOfMeasure::altitude, statsOf(10, down), "-350", "m"},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.what);
@@ -128,7 +134,8 @@ TEST(LiveDashboard, TilesOnTheMapScene) {
     // 100 m of climb is 328 ft.
     VL_UnitSystemConvertion::setSystemOfMeasure(SystemOfMeasure::Imperial);
     std::vector<float> up;
-    for (int i = 0; i < 3; ++i) up.push_back(50.f * static_cast<float>(i));
+    for (int i = 0; i < 3; ++i)
+        up.push_back(50.f * static_cast<float>(i));
     rec->statsComputer = statsOf(10, up);
     tile->dataToDisplay = LiveDataTypes::totalElevationGain;
     tile->dataUnit = UnitOfMeasure::altitude;
@@ -144,7 +151,8 @@ TEST(LiveDashboard, TilesOnTheMapScene) {
 
     // Follow mode swaps the controls.
     auto route = std::make_shared<VL_UserTrack>(std::make_shared<VL_LocationList>(
-        VL_LocationList{std::make_shared<VL_Location>(45.9f, 6.87f, 1000.f), std::make_shared<VL_Location>(45.91f, 6.87f, 1000.f)}));
+        VL_LocationList{std::make_shared<VL_Location>(45.9f, 6.87f, 1000.f),
+                        std::make_shared<VL_Location>(45.91f, 6.87f, 1000.f)}));
     LiveDataDisplayService::Instance()->show();
     VL_RouteFollowService::Instance()->startRouteFollow(route);
     scene.advance(0.1);
@@ -154,9 +162,11 @@ TEST(LiveDashboard, TilesOnTheMapScene) {
     main->stopRouteFollow();
     ASSERT_EQ(scene.boxes().size(), 1u);
     auto& loc = plat::LocalizationManager::instance();
-    EXPECT_EQ(vtest::RecordingScene::boxText(scene.boxes()[0]), loc.getTranslation("RouteFollow/StopQuestion"));
+    EXPECT_EQ(vtest::RecordingScene::boxText(scene.boxes()[0]),
+              loc.getTranslation("RouteFollow/StopQuestion"));
     EXPECT_EQ(vtest::RecordingScene::buttonLabels(scene.boxes()[0]),
-              (std::vector<std::string>{loc.getTranslation("RouteFollow/Quit"), loc.getTranslation("RouteFollow/Save")}));
+              (std::vector<std::string>{loc.getTranslation("RouteFollow/Quit"),
+                                        loc.getTranslation("RouteFollow/Save")}));
     vtest::RecordingScene::press(scene.boxes()[0], 0);
     EXPECT_FALSE(rec->isRecording);
     EXPECT_FALSE(VL_RouteFollowService::Instance()->isInFollowMode());
@@ -169,7 +179,8 @@ float angleGap(float a, float b) {
 }
 
 TEST(UserMarker, CircularMean) {
-    EXPECT_LT(angleGap(KaltoUserMarkerDisplay::CalculateCircularAverage(std::vector<float>{350, 10}), 0), 1e-3f);
+    EXPECT_LT(angleGap(KaltoUserMarkerDisplay::CalculateCircularAverage(std::vector<float>{350, 10}), 0),
+              1e-3f);
     EXPECT_EQ(KaltoUserMarkerDisplay::CalculateCircularAverage(std::vector<float>{}), 0.f);
     EXPECT_NEAR(KaltoUserMarkerDisplay::CalculateCircularAverage(std::vector<float>{80, 100}), 90.f, 1e-3f);
     EXPECT_NEAR(KaltoUserMarkerDisplay::NormalizeHeading(-90), 270.f, 1e-4f);
@@ -205,7 +216,8 @@ TEST(UserMarker, FixesAndCompassHeadings) {
     scene.advance(0.1);
     EXPECT_NEAR(marker->location->bearing, 180.f, 1e-3f);
     w.input().setCompassTrueHeading(-270); // 90, normalised
-    for (int i = 0; i < 89; ++i) scene.advance(0.1);
+    for (int i = 0; i < 89; ++i)
+        scene.advance(0.1);
     EXPECT_EQ(display->headingValues.size(), 90u);
     EXPECT_GT(marker->location->bearing, 90.5f);
     scene.advance(0.1);

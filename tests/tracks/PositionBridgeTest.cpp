@@ -144,7 +144,8 @@ TEST(PositionBridge, MessagesFromTheNativeLibrary) {
         EXPECT_FLOAT_EQ(geo->horizontalCameraFov, 60.f);
     }
     // A text that is no number leaves the value.
-    scene.harness.world().postMessage(KaltoGeolocationService::kMessageReceiver, "handleVerticalCameraFov", "wide");
+    scene.harness.world().postMessage(KaltoGeolocationService::kMessageReceiver, "handleVerticalCameraFov",
+                                      "wide");
     scene.advance(0.1);
     EXPECT_FLOAT_EQ(geo->verticalCameraFov, 48.5f);
 
@@ -154,7 +155,8 @@ TEST(PositionBridge, MessagesFromTheNativeLibrary) {
         R"({"lat":1,"lng":2,"altitude":3,"bearing":0,"vertical_accuracy":1,"horizontal_accuracy":1,"dateTime":"soon"})",
         "not json"};
     for (const char* text : bad)
-        scene.harness.world().postMessage(KaltoGeolocationService::kMessageReceiver, "geolocationChanged", text);
+        scene.harness.world().postMessage(KaltoGeolocationService::kMessageReceiver, "geolocationChanged",
+                                          text);
     scene.harness.world().postMessage(
         KaltoGeolocationService::kMessageReceiver, "geolocationChanged",
         R"({"lat":45.5,"lng":6.5,"altitude":1200,"bearing":90,"vertical_accuracy":3,"horizontal_accuracy":4,"dateTime":"2024-06-01T08:00:00Z"})");

@@ -10,8 +10,8 @@
 #include "platform/device/GeoLocationUtils.h"
 #include "platform/device/LocationService.h"
 #include "platform/i18n/LocalizationManager.h"
-#include "platform/text/NumberText.h"
 #include "platform/storage/Preferences.h"
+#include "platform/text/NumberText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -56,8 +56,11 @@ public:
         plat::LocationService::shared().setPermissionGranted(o.permissionGranted);
         plat::LocationService::shared().setSource(o.source);
         VL_TrackRecorderSeams::reset();
-        VL_TrackRecorderSeams::openTrackPreview = [this](std::shared_ptr<VL_UserTrack> t) { previews.push_back(t); };
-        VL_TrackRecorderSeams::saveLocalTrack = [this](std::shared_ptr<VL_UserTrack> t, std::function<void(bool)> done) {
+        VL_TrackRecorderSeams::openTrackPreview = [this](std::shared_ptr<VL_UserTrack> t) {
+            previews.push_back(t);
+        };
+        VL_TrackRecorderSeams::saveLocalTrack = [this](std::shared_ptr<VL_UserTrack> t,
+                                                       std::function<void(bool)> done) {
             saved.push_back(t);
             done(saveSucceeds);
         };
@@ -98,7 +101,9 @@ public:
     }
 
     std::vector<KaltoMessageBox*> boxes() { return harness.world().findObjectsOfType<KaltoMessageBox>(); }
-    static std::string boxText(KaltoMessageBox* box) { return box->messageZone ? box->messageZone->text() : ""; }
+    static std::string boxText(KaltoMessageBox* box) {
+        return box->messageZone ? box->messageZone->text() : "";
+    }
     static std::vector<std::string> buttonLabels(KaltoMessageBox* box) {
         std::vector<std::string> out;
         plat::SceneObject& row = box->ButtonsContainer->sceneObject();
@@ -107,7 +112,11 @@ public:
         return out;
     }
     static void press(KaltoMessageBox* box, std::size_t button) {
-        box->ButtonsContainer->sceneObject().child(button)->getComponent<plat::ui::Button>()->onClick().invoke();
+        box->ButtonsContainer->sceneObject()
+            .child(button)
+            ->getComponent<plat::ui::Button>()
+            ->onClick()
+            .invoke();
     }
 
     TempDataFolder folder;

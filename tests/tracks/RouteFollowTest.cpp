@@ -4,6 +4,9 @@
 
 #include "engine/geo/VL_Location.h"
 #include "engine/geo/VL_MesureUtils.h"
+#include "platform/net/WebClient.h"
+#include "tests/support/net/LoopbackHttpServer.h"
+#include "tracks/VL_ActivityType.h"
 #include "tracks/VL_RouteFollowService.h"
 #include "tracks/VL_TrackRecorderService.h"
 
@@ -21,7 +24,8 @@ constexpr float kEast = 0.0006f; // about 46 m of longitude here
 VL_LocationList northLine(int n, float lat0 = 45.9f, float lng = 6.87f) {
     VL_LocationList out;
     for (int i = 0; i < n; ++i)
-        out.push_back(std::make_shared<VL_Location>(lat0 + kStep * static_cast<float>(i), lng, 1000.f + 10.f * static_cast<float>(i)));
+        out.push_back(std::make_shared<VL_Location>(lat0 + kStep * static_cast<float>(i), lng,
+                                                    1000.f + 10.f * static_cast<float>(i)));
     return out;
 }
 
@@ -29,7 +33,8 @@ VL_LocationList northLine(int n, float lat0 = 45.9f, float lng = 6.87f) {
 VL_LocationList outAndBack(int half) {
     VL_LocationList out = northLine(half);
     for (int j = 0; j < half; ++j)
-        out.push_back(std::make_shared<VL_Location>(45.9f + kStep * static_cast<float>(half - 1 - j), 6.87f + kEast, 1000.f));
+        out.push_back(std::make_shared<VL_Location>(45.9f + kStep * static_cast<float>(half - 1 - j),
+                                                    6.87f + kEast, 1000.f));
     return out;
 }
 
@@ -54,20 +59,24 @@ TEST(RouteFollower, EstimatesOverScriptedRecordings) {
         const char* what;
         const VL_LocationList* route;
         std::vector<At> walk;
-        std::vector<int> expected; // estimate after each fix
+        std::vector<int> expected;                  // estimate after each fix
         const VL_LocationList* nextRoute = nullptr; // followed from fix `switchAt` on
         std::size_t switchAt = 0;
     };
     const Case table[] = {
         {"start 2 km from the start, near point 10", &straight, {on(straight, 10, kEast)}, {10}},
-        {"start at point 0: the placement stays pending", &straight, {on(straight, 0), on(straight, 0, 1e-5f)}, {0, 0}},
+        {"start at point 0: the placement stays pending",
+         &straight,
+         {on(straight, 0), on(straight, 0, 1e-5f)},
+         {0, 0}},
         {"a route passing twice: only forward inside the validated window",
          &twice,
          {on(twice, 5), on(twice, 6), on(twice, 7), on(twice, 6), on(twice, 5)},
          {5, 6, 7, 7, 7}},
         {"300 m away: nothing moves until back near the last validated point",
          &straight,
-         {on(straight, 10, kEast), on(straight, 10, 10 * kEast), on(straight, 11, 10 * kEast), on(straight, 12)},
+         {on(straight, 10, kEast), on(straight, 10, 10 * kEast), on(straight, 11, 10 * kEast),
+          on(straight, 12)},
          {10, 10, 10, 12}},
         {"a second route starts from its own first placement",
          &straight,
@@ -92,7 +101,8 @@ TEST(RouteFollower, EstimatesOverScriptedRecordings) {
             VL_RouteFollowService::estimatePosition(*route, history, history.back().get(), s);
             EXPECT_EQ(s.estimatedRoutePositionID, c.expected[i]) << "after fix " << i;
             EXPECT_GE(s.estimatedRoutePositionID, before.estimatedRoutePositionID) << "after fix " << i;
-            EXPECT_NEAR(s.RemainingDistance, distanceFrom(*route, s.estimatedRoutePositionID), 1.f) << "after fix " << i;
+            EXPECT_NEAR(s.RemainingDistance, distanceFrom(*route, s.estimatedRoutePositionID), 1.f)
+                << "after fix " << i;
         }
     }
     // Without a last location nothing is estimated.
@@ -116,7 +126,8 @@ TEST(RouteFollower, RemainingTime) {
                          Case{0, 0, 0, 0},         // no distance, no speed: 0, not NaN
                          Case{1000, 600, 1, 4600}, // 1000 s of walking plus an hour of climb
                          Case{500000, 0, 1, 86400}}) {
-        EXPECT_NEAR(VL_RouteFollowService::remainingTimeFor(c.distance, c.elevation, c.speed).totalSeconds(), c.seconds, 0.01)
+        EXPECT_NEAR(VL_RouteFollowService::remainingTimeFor(c.distance, c.elevation, c.speed).totalSeconds(),
+                    c.seconds, 0.01)
             << c.distance << " m, " << c.elevation << " m up at " << c.speed << " m/s";
     }
 }
@@ -146,7 +157,8 @@ TEST(RouteFollower, FollowsWhileRecording) {
     EXPECT_GT(follow->RemainingTime().totalSeconds(), 0.0);
     EXPECT_LE(follow->RemainingTime().totalSeconds(), 86400.0);
     // A second route in the same run: its own placement.
-    auto other = std::make_shared<VL_UserTrack>(std::make_shared<VL_LocationList>(northLine(20, 45.9f - 5 * kStep, 6.8701f)));
+    auto other = std::make_shared<VL_UserTrack>(
+        std::make_shared<VL_LocationList>(northLine(20, 45.9f - 5 * kStep, 6.8701f)));
     follow->startRouteFollow(other);
     EXPECT_EQ(follow->state.estimatedRoutePositionID, 0);
     scene.advance(2);
@@ -157,6 +169,34 @@ TEST(RouteFollower, FollowsWhileRecording) {
     EXPECT_EQ(follow->RouteKaltoLine.get(), nullptr);
     // The figures keep their last values after the follow.
     EXPECT_GT(follow->RemainingDistance(), 0.f);
+}
+
+// The test route: downloaded, kept in the cache folder, then a record with the default activity
+// follows it.
+TEST(RouteFollower, TestRouteFromItsAddress) {
+    vtest::LoopbackHttpServer server;
+    vtest::HttpReply gpx;
+    gpx.contentType = "application/gpx+xml";
+    gpx.body =
+        R"(<?xml version="1.0"?><gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)"
+        R"(<trkpt lat="45.90" lon="6.87"><ele>1000</ele></trkpt><trkpt lat="45.91" lon="6.87"><ele>1100</ele></trkpt>)"
+        R"(<trkpt lat="45.92" lon="6.87"><ele>1200</ele></trkpt></trkseg></trk></gpx>)";
+    server.route("GET", "/fakeroute.gpx", gpx);
+    vtest::RecordingScene scene;
+    VL_RouteFollowService* follow = VL_RouteFollowService::Instance();
+    follow->debugGPXUrl = server.url("/fakeroute.gpx");
+    follow->loadDebugRoute();
+    for (int i = 0; i < 200 && !follow->isInFollowMode(); ++i) {
+        plat::WebClient::shared().waitForCompletion(std::chrono::milliseconds(20));
+        scene.advance(0.05, 0.05f);
+    }
+    ASSERT_TRUE(follow->isInFollowMode());
+    EXPECT_EQ(follow->route->TrackPoints->size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(scene.folder.path() / "cache" / "fakeroute.gpx"));
+    VL_TrackRecorderService* rec = VL_TrackRecorderService::Instance();
+    EXPECT_TRUE(rec->isRecording);
+    ASSERT_NE(rec->currentActivityType, nullptr);
+    EXPECT_EQ(rec->currentActivityType->ServerID(), 10);
 }
 
 } // namespace

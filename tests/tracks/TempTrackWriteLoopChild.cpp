@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
     GeoLocationUtils::startTrackRecord();
     std::printf("recording\n");
     std::fflush(stdout);
-    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
 }

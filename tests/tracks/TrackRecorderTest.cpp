@@ -36,8 +36,8 @@ bool dashboardShown() {
 std::string lines(int n, float lat0 = 45.9f) {
     std::string out;
     for (int i = 0; i < n; ++i)
-        out += plat::fixedText(lat0 + 0.0001f * static_cast<float>(i), 5) + ",6.87,1000,0,3,4,2024-06-01T08:00:" +
-               (i < 10 ? "0" : "") + std::to_string(i) + "Z\n";
+        out += plat::fixedText(lat0 + 0.0001f * static_cast<float>(i), 5) +
+               ",6.87,1000,0,3,4,2024-06-01T08:00:" + (i < 10 ? "0" : "") + std::to_string(i) + "Z\n";
     return out;
 }
 
@@ -110,8 +110,9 @@ TEST(TrackRecorder, FailedSaveKeepsTheRecordForTheNextStart) {
         ASSERT_TRUE(fs::exists(unsaved));
         EXPECT_FALSE(fs::exists(scene.tempTrackPath()));
         ASSERT_EQ(scene.boxes().size(), 1u);
-        EXPECT_EQ(RecordingScene::boxText(scene.boxes()[0]),
-                  plat::LocalizationManager::instance().getTranslation(VL_TrackRecorderService::kSaveFailedTerm));
+        EXPECT_EQ(
+            RecordingScene::boxText(scene.boxes()[0]),
+            plat::LocalizationManager::instance().getTranslation(VL_TrackRecorderService::kSaveFailedTerm));
         EXPECT_EQ(scene.previews.size(), 1u); // the preview still opens
         std::ifstream in(unsaved);
         keptText.assign(std::istreambuf_iterator<char>(in), {});
@@ -252,7 +253,8 @@ TEST(TrackRecorder, StopAlsoStopsTheRouteFollowing) {
     VL_TrackRecorderService* rec = VL_TrackRecorderService::Instance();
     rec->startNewRecord(nullptr, nullptr);
     auto route = std::make_shared<VL_UserTrack>(std::make_shared<VL_LocationList>(
-        VL_LocationList{std::make_shared<VL_Location>(45.9f, 6.87f, 1000.f), std::make_shared<VL_Location>(45.91f, 6.87f, 1000.f)}));
+        VL_LocationList{std::make_shared<VL_Location>(45.9f, 6.87f, 1000.f),
+                        std::make_shared<VL_Location>(45.91f, 6.87f, 1000.f)}));
     VL_RouteFollowService::Instance()->startRouteFollow(route);
     EXPECT_TRUE(VL_RouteFollowService::Instance()->isInFollowMode());
     rec->stopRecord(false);

@@ -29,7 +29,8 @@ std::string slurp(const std::filesystem::path& p) {
 
 std::string withChecksum(const std::string& body) {
     unsigned char x = 0;
-    for (char c : body) x = static_cast<unsigned char>(x ^ static_cast<unsigned char>(c));
+    for (char c : body)
+        x = static_cast<unsigned char>(x ^ static_cast<unsigned char>(c));
     char buf[4];
     std::snprintf(buf, sizeof buf, "%02X", x);
     return "$" + body + "*" + buf;
@@ -40,7 +41,7 @@ TEST(SimNmea, ReadsRmcAndGgaIntoFixes) {
         withChecksum("GPRMC,081500.00,A,4554.0000,N,00652.2000,E,1.5,90.0,010624,,,A") + "\r\n" +
         withChecksum("GPGGA,081500.00,4554.0000,N,00652.2000,E,1,08,1.2,1234.5,M,48.0,M,,") + "\n" +
         withChecksum("GPRMC,081501.00,V,4554.0010,N,00652.2000,E,1.5,90.0,010624,,,A") + "\n" + // no fix
-        "$GPRMC,081502.00,A,4554.0020,N,00652.2000,E,1.5,90.0,010624,,,A*00\n" +               // bad sum
+        "$GPRMC,081502.00,A,4554.0020,N,00652.2000,E,1.5,90.0,010624,,,A*00\n" +                // bad sum
         withChecksum("GPRMC,081503.00,A,3330.0000,S,07030.0000,W,0.0,270.5,010624,,,A") + "\n" +
         "garbage line\n" + withChecksum("GPGGA,235959.00,4554.0000,N,00652.2000,E,0,00,,,M,,M,,") + "\n";
     auto fixes = plat::parseNmea(text);
@@ -52,21 +53,24 @@ TEST(SimNmea, ReadsRmcAndGgaIntoFixes) {
     EXPECT_FLOAT_EQ(a.altitude, 1234.5f);
     EXPECT_FLOAT_EQ(a.bearing, 90.f);
     EXPECT_FLOAT_EQ(a.horizontalAccuracy, 6.f);
-    EXPECT_EQ(plat::DateTime(a.utcTicks, plat::DateTimeKind::Utc).toIsoString(), "2024-06-01T08:15:00.0000000Z");
+    EXPECT_EQ(plat::DateTime(a.utcTicks, plat::DateTimeKind::Utc).toIsoString(),
+              "2024-06-01T08:15:00.0000000Z");
     const SimFix& b = (*fixes)[1];
     EXPECT_NEAR(b.lat, -33.5, 1e-9);
     EXPECT_NEAR(b.lng, -70.5, 1e-9);
     EXPECT_DOUBLE_EQ(b.offsetSeconds, 3.0);
 
     // GGA only, over midnight: the day moves on.
-    const std::string gga = withChecksum("GPGGA,235959.00,4554.0000,N,00652.2000,E,1,08,1.0,100,M,,M,,") + "\n" +
-                            withChecksum("GPGGA,000001.00,4554.0010,N,00652.2000,E,1,08,1.0,101,M,,M,,") + "\n";
+    const std::string gga =
+        withChecksum("GPGGA,235959.00,4554.0000,N,00652.2000,E,1,08,1.0,100,M,,M,,") + "\n" +
+        withChecksum("GPGGA,000001.00,4554.0010,N,00652.2000,E,1,08,1.0,101,M,,M,,") + "\n";
     auto night = plat::parseNmea(gga);
     ASSERT_TRUE(night);
     ASSERT_EQ(night->size(), 2u);
     EXPECT_DOUBLE_EQ((*night)[1].offsetSeconds, 2.0);
 
-    for (const char* bad : {"", "hello\n", "$GPRMC,1*00\n", "$GPRMC,081500,A,99xx,N,00652.2,E,0,0,010624*7F\n"})
+    for (const char* bad :
+         {"", "hello\n", "$GPRMC,1*00\n", "$GPRMC,081500,A,99xx,N,00652.2,E,0,0,010624*7F\n"})
         EXPECT_FALSE(plat::parseNmea(bad)) << bad;
 }
 
@@ -104,15 +108,16 @@ TEST(SimNativeService, RecordsBetweenStartAndStopAppendingNeverTruncating) {
     GeoLocationUtils::resetForTests();
     GeoLocationUtils::setManualMode(true);
     auto sink = std::make_shared<Sink>();
-    GeoLocationUtils::setMessageSink([sink](std::string o, std::string m, std::string a) { (*sink)(o, m, a); });
+    GeoLocationUtils::setMessageSink(
+        [sink](std::string o, std::string m, std::string a) { (*sink)(o, m, a); });
     GeoLocationUtils::setSource(plat::scriptedWalk(45.9, 6.87, 1000, {{0.f, 1.f, 20, 0.f}}, 1.0, 0), 2.0);
     GeoLocationUtils::startService(path.string());
-    GeoLocationUtils::pump(100.0);            // the service starts here
-    GeoLocationUtils::pump(101.0);            // 2 s of source time
+    GeoLocationUtils::pump(100.0); // the service starts here
+    GeoLocationUtils::pump(101.0); // 2 s of source time
     GeoLocationUtils::startTrackRecord();
-    GeoLocationUtils::pump(103.0);            // 4 more fixes, recorded
+    GeoLocationUtils::pump(103.0); // 4 more fixes, recorded
     GeoLocationUtils::stopTrackRecord();
-    GeoLocationUtils::pump(104.0);            // 2 more, messages only
+    GeoLocationUtils::pump(104.0); // 2 more, messages only
     EXPECT_EQ(GeoLocationUtils::sentCount(), 9u);
     EXPECT_EQ(sink->methods.size(), 9u);
     const std::string text = slurp(path);
@@ -128,7 +133,8 @@ TEST(SimNativeService, ThreadedReplayAndShutdown) {
     vtest::TempDataFolder folder;
     GeoLocationUtils::resetForTests();
     auto sink = std::make_shared<Sink>();
-    GeoLocationUtils::setMessageSink([sink](std::string o, std::string m, std::string a) { (*sink)(o, m, a); });
+    GeoLocationUtils::setMessageSink(
+        [sink](std::string o, std::string m, std::string a) { (*sink)(o, m, a); });
     GeoLocationUtils::setSource(plat::scriptedWalk(45.9, 6.87, 1000, {{0.f, 1.f, 200, 0.f}}, 1.0, 0), 2000.0);
     GeoLocationUtils::startService((folder.path() / "temptrack").string());
     GeoLocationUtils::startService((folder.path() / "other").string()); // once per run
