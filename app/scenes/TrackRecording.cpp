@@ -35,6 +35,8 @@ namespace vallora {
 namespace {
 
 constexpr float kTileWidth = 118, kTileHeight = 46, kTileGap = 6;
+// Below the map's own buttons along the top edge.
+constexpr float kTop = 52;
 
 plat::ui::Text* text(plat::SceneObject* parent, const char* name, float fontSize, plat::Vector2 anchor,
                      plat::Vector2 offset, plat::Vector2 size) {
@@ -115,11 +117,11 @@ void buildDashboard() {
         ctrl->value = text(tile, "Value", 18, {0.5f, 0}, {0, 3}, {kTileWidth, 26});
     };
     plat::SceneObject* tiles =
-        panel(canvasObj, "Tiles", {8, -8},
+        panel(canvasObj, "Tiles", {8, -kTop},
               {2 * kTileWidth + 3 * kTileGap, 4 * (kTileHeight + kTileGap) + kTileGap}, 0, 0, 0, 90);
     for (int i = 0; i < 8; ++i)
         addTile(tiles, record[i], i);
-    const float below = -8 - (4 * (kTileHeight + kTileGap) + kTileGap) - kTileGap;
+    const float below = -kTop - (4 * (kTileHeight + kTileGap) + kTileGap) - kTileGap;
     main->trackRecordStopBtn = button(canvasObj, "TrackRecordStopBtn", "Stop", {8 + kTileGap, below}, [] {
         if (auto* r = VL_TrackRecorderService::Instance()) r->stopRecord(true);
     });
@@ -150,7 +152,7 @@ std::shared_ptr<plat::Sprite> userMarkerSprite() {
             if (r > kSize / 2.f) continue;
             std::uint8_t* px =
                 &tex->rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4];
-            const bool rim = r > kSize / 2.f - 3.f, notch = dy > 4 && std::fabs(dx) < 2.5f;
+            const bool rim = r > kSize / 2.f - 3.f, notch = dy < -4 && std::fabs(dx) < 2.5f;
             px[0] = rim || notch ? 255 : 30;
             px[1] = rim || notch ? 255 : 120;
             px[2] = 255;
@@ -255,7 +257,7 @@ void configureSimulatedDevice(VL_RouteFollowService& follow) {
         if (path == "walk") {
             fixes = plat::scriptedWalk(
                 45.9230, 6.8690, 1035,
-                {{20.f, 1.3f, 300, 0.35f}, {75.f, 1.2f, 240, 0.5f}, {10.f, 1.1f, 400, 0.4f}}, 1.0,
+                {{20.f, 1.3f, 300, 0.08f}, {75.f, 1.2f, 240, 0.12f}, {10.f, 1.1f, 400, 0.1f}}, 1.0,
                 plat::clock().utcNowTicks());
         } else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".gpx") == 0) {
             fixes = fixesOf(KaltoTrackFile2KaltoTrackPoints::gpx2TrackPoints(path));
