@@ -213,6 +213,18 @@ TEST(PositionBridge, PauseAndResumeFollowTheSource) {
     EXPECT_EQ(countCalls("appResumed"), 1u);
 }
 
+TEST(PositionBridge, QuitLogsTheRunTime) {
+    RecordingScene scene;
+    scene.advance(2);
+    vtest::LogCapture log;
+    scene.harness.world().quit();
+    bool found = false;
+    for (const std::string& line : log.lines())
+        found = found || (line.find("VALLORA  - Application ending after 2.") != std::string::npos &&
+                          line.find(" seconds") != std::string::npos);
+    EXPECT_TRUE(found);
+}
+
 TEST(PositionBridge, DisabledForDebugDoesNothing) {
     GeoLocationUtils::resetForTests();
     vtest::SceneHarness h;
