@@ -129,6 +129,7 @@ void VL_TrackRecorderService::stopRecord(bool save) {
 void VL_TrackRecorderService::finishRecord(bool keep, bool openPreview) {
     if (KaltoGeolocationService* geo = KaltoGeolocationService::Instance()) geo->stopTrackRecord();
     if (VL_TrackRecorderSeams::stopLiveTracking) VL_TrackRecorderSeams::stopLiveTracking();
+    const bool wasRecording = isRecording;
     isRecording = false;
     ++recordGeneration_;
     if (KaltoLine* l = line.get()) {
@@ -139,7 +140,10 @@ void VL_TrackRecorderService::finishRecord(bool keep, bool openPreview) {
     }
     line = nullptr;
     const std::string path = tempFilePath.empty() ? getTempFilePath() : tempFilePath;
-    if (keep && trackPoints->size() > 2) {
+    if (!wasRecording) {
+        // No record runs: the last one was saved already, and a recording file on disk belongs to an
+        // unfinished record that the resume box still has to offer.
+    } else if (keep && trackPoints->size() > 2) {
         // The fixes stay on disk, out of the way of the next record, until the track is saved.
         std::string kept;
         std::error_code ec;

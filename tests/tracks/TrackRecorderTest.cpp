@@ -248,6 +248,23 @@ TEST(TrackRecorder, NewRecordKeepsTheRunningOne) {
     EXPECT_TRUE(dashboardShown());
 }
 
+// A stop while nothing records saves nothing again and leaves an unfinished record's file for the
+// resume box.
+TEST(TrackRecorder, StopWhileIdleKeepsTheFileAndSavesNothing) {
+    RecordingOptions o;
+    o.hasTempTrack = true;
+    o.tempTrack = lines(6);
+    RecordingScene scene(o);
+    VL_TrackRecorderService* rec = VL_TrackRecorderService::Instance();
+    rec->stopRecord(true);
+    rec->stopRecord(false);
+    EXPECT_TRUE(fs::exists(scene.tempTrackPath()));
+    EXPECT_TRUE(scene.saved.empty());
+    EXPECT_TRUE(scene.previews.empty());
+    scene.advance(1.1);
+    EXPECT_EQ(scene.boxes().size(), 1u);
+}
+
 TEST(TrackRecorder, StopAlsoStopsTheRouteFollowing) {
     RecordingScene scene;
     VL_TrackRecorderService* rec = VL_TrackRecorderService::Instance();
