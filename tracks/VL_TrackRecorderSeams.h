@@ -1,8 +1,8 @@
 #pragma once
-// The recorder's calls into neighbours that are not on this system yet: the track saver's preview,
-// the local track store and its synchronisation, the live broadcast and the activity picker. Each is
-// a function object a scene (or a test) installs; an absent one is logged and does what the
-// comment says. Main thread only.
+// The recorder's calls into neighbours: the track saver's preview, the live broadcast and the
+// activity picker (not on this system yet), and the local track store and its synchronisation
+// (replaceable by tests). Each is a function object a scene or a test installs; an absent one does
+// what its comment says. Main thread only.
 #include <functional>
 #include <memory>
 
@@ -14,11 +14,11 @@ class VL_UserTrack;
 struct VL_TrackRecorderSeams {
     // SorvinTrackSaver.saveTrack: opens the preview of the new track. Absent: nothing is shown.
     static inline std::function<void(std::shared_ptr<VL_UserTrack>)> openTrackPreview;
-    // The local store's Create: `done(true)` once the track's files are written. Absent: the save
-    // fails, so the record stays on disk for the resume box.
+    // The local store's Create: `done(true)` once the track's files are written. Absent: the
+    // device's track store (VL_UserTrackLocalPersistanceHandler).
     static inline std::function<void(std::shared_ptr<VL_UserTrack>, std::function<void(bool)>)>
         saveLocalTrack;
-    // VL_CloudSyncService.SyncTracks, not waited for. Absent: no synchronisation.
+    // The sync after a save, not waited for. Absent: VL_CloudSyncService.SyncTracks.
     static inline std::function<void()> syncTracks;
     // VL_LiveTrackingService.StopLiveTracking. Absent: nothing to stop.
     static inline std::function<void()> stopLiveTracking;

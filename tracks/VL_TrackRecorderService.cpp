@@ -1,7 +1,9 @@
 #include "tracks/VL_TrackRecorderService.h"
 
+#include "app/VL_GUIDGenerator.h"
 #include "app/VL_PersistantDataPathService.h"
 #include "app/Vallora_AppViewManager.h"
+#include "app/records/PersistanceActionStatus.h"
 #include "engine/jobs/BackgroundJob.h"
 #include "engine/ui/KaltoMessageBoxManager.h"
 #include "layers/features/KaltoLine.h"
@@ -13,11 +15,13 @@
 #include "tracks/KaltoGeolocationService.h"
 #include "tracks/LiveDataDisplayService.h"
 #include "tracks/VL_ActivityType.h"
+#include "tracks/VL_CloudSyncService.h"
 #include "tracks/VL_RouteFollowService.h"
 #include "tracks/VL_TempTrackFile.h"
 #include "tracks/VL_TrackRecorderSeams.h"
 #include "tracks/VL_UserTrack.h"
 #include "tracks/VL_UserTrackLiveStatsComputer.h"
+#include "tracks/VL_UserTrackLocalPersistanceHandler.h"
 
 #include <filesystem>
 #include <system_error>
@@ -171,10 +175,16 @@ void VL_TrackRecorderService::saveFinishedRecord(std::shared_ptr<VL_LocationList
     // start anyway) with the record's activity.
     auto track = std::make_shared<VL_UserTrack>(std::make_shared<VL_LocationList>(*points));
     if (activity) track->ActivityType = std::move(activity);
+    // A scene without the identifier generator still gets a track that can be stored.
+    if (track->GUID.empty()) track->GUID = VL_GUIDGenerator::newUuidV4();
     auto done = [track, keptFile, openPreview](bool saved) {
         if (saved) {
             if (!keptFile.empty()) removeFile(keptFile);
-            if (VL_TrackRecorderSeams::syncTracks) VL_TrackRecorderSeams::syncTracks();
+            // The sync runs on its own; nobody waits for it.
+            if (VL_TrackRecorderSeams::syncTracks)
+                VL_TrackRecorderSeams::syncTracks();
+            else if (VL_CloudSyncService* sync = VL_CloudSyncService::Instance())
+                sync->SyncTracks([] {});
         } else {
             plat::logError("the finished record could not be saved; its fixes stay in " +
                            (keptFile.empty() ? std::string("memory only") : keptFile));
@@ -184,12 +194,15 @@ void VL_TrackRecorderService::saveFinishedRecord(std::shared_ptr<VL_LocationList
         if (openPreview && VL_TrackRecorderSeams::openTrackPreview)
             VL_TrackRecorderSeams::openTrackPreview(track);
     };
-    if (!VL_TrackRecorderSeams::saveLocalTrack) {
-        plat::logError("no local track store on this system");
-        done(false);
+    if (VL_TrackRecorderSeams::saveLocalTrack) {
+        VL_TrackRecorderSeams::saveLocalTrack(track, done);
         return;
     }
-    VL_TrackRecorderSeams::saveLocalTrack(track, done);
+    // The store lives until its job has answered.
+    auto store = std::make_shared<VL_UserTrackLocalPersistanceHandler>();
+    store->Create(track, [store, done](PersistanceActionStatus status) {
+        done(status == PersistanceActionStatus::success);
+    });
 }
 
 void VL_TrackRecorderService::updateMarker(std::shared_ptr<VL_Location> fix, bool) {

@@ -1,5 +1,6 @@
 #include "app/scenes/TrackRecording.h"
 
+#include "app/VL_GUIDGenerator.h"
 #include "engine/core/KaltoSingleton.h"
 #include "engine/geo/VL_Location.h"
 #include "layers/features/KaltoTrackFile2KaltoTrackPoints.h"
@@ -292,6 +293,8 @@ void buildTrackRecording() {
     plat::SceneObject* obj = plat::SceneObject::create(KaltoGeolocationService::kMessageReceiver);
     placeService<KaltoGeolocationService>(*obj);
     buildActivities(*obj);
+    // Recorded tracks get their identifiers (and so their file names) from the generator.
+    if (obj->world().findObjectsOfType<VL_GUIDGenerator>(true).empty()) obj->addComponent<VL_GUIDGenerator>();
     placeService<KaltoUserMarkerDisplay>(*obj)->sprite = userMarkerSprite();
     placeService<VL_TrackRecorderService>(*obj);
     auto* follow = placeService<VL_RouteFollowService>(*obj);

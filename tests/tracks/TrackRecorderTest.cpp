@@ -93,6 +93,25 @@ TEST(TrackRecorder, StopSavesOnlyAboveTwoPoints) {
     }
 }
 
+// Without a stand-in the device's own track store saves the record; then the file goes.
+TEST(TrackRecorder, TheDeviceStoreSavesTheFinishedRecord) {
+    RecordingScene scene;
+    VL_TrackRecorderSeams::saveLocalTrack = nullptr;
+    VL_TrackRecorderService* rec = VL_TrackRecorderService::Instance();
+    rec->startNewRecord(nullptr, nullptr);
+    scene.advance(6);
+    rec->stopRecord(true);
+    for (int i = 0; i < 20 && scene.previews.empty(); ++i)
+        scene.advance(0.1);
+    ASSERT_EQ(scene.previews.size(), 1u);
+    const std::string guid = scene.previews[0]->GUID;
+    ASSERT_TRUE(VL_UserTrack::isSafeGUID(guid)) << guid;
+    EXPECT_TRUE(fs::exists(scene.folder.path() / "trackMetadata" / guid));
+    EXPECT_TRUE(fs::exists(scene.folder.path() / "trackData" / guid));
+    EXPECT_TRUE(vl_temptrack::pendingRecordFile(scene.tempTrackPath()).empty());
+    EXPECT_EQ(scene.syncs, 1);
+}
+
 // A save that fails keeps the fixes under a name of their own and says so; the next start offers
 // them, and a new record does not append to them.
 TEST(TrackRecorder, FailedSaveKeepsTheRecordForTheNextStart) {
