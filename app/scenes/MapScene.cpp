@@ -5,7 +5,9 @@
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_attributionDisplayHandler.h"
 #include "app/Vallora_AppViewManager.h"
+#include "app/scenes/AccountScreens.h"
 #include "app/scenes/AirspaceLayer.h"
+#include "app/scenes/LinkedServicesScreens.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
@@ -219,6 +221,8 @@ void build(plat::Scene&) {
     overlay.alwaysVisible = true;
     overlay.fullscreen = false;
     views->AppViews.push_back(std::move(overlay));
+    buildAccountScreens(*views);
+    buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
 }
 
 } // namespace
@@ -227,6 +231,7 @@ void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
     registerAirspaceTemplates();
+    registerLinkedServiceTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }

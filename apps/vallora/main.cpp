@@ -1,12 +1,14 @@
 // The program: parses the flags, sets up the data folder and the world, and runs the first scene in a
 // window or headless.
 #include "app/VLK_MapLoadingMonitor.h"
+#include "app/scenes/LoginScene.h"
 #include "app/scenes/MapScene.h"
 #include "app/scenes/OpenedFiles.h"
 #include "apps/vallora/CommandLine.h"
 
 #include "platform/core/Core.h"
 #include "platform/core/Shutdown.h"
+#include "platform/device/LinkActivation.h"
 #include "platform/render/AppWindow.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/storage/DataFolder.h"
@@ -48,9 +50,15 @@ int main(int argc, char** argv) {
     plat::ShutdownOnExit quitPath(world);
     plat::Preferences::attachTo(world);
     vallora::registerMapScene();
+    vallora::registerLoginScene();
     world.loadScene(vallora::kMapScene);
-    for (const std::string& item : cl.open)
-        vallora::openFileWithTheApp(item);
+    // A link is handed to the app like the phone's link activation; anything else is a file.
+    for (const std::string& item : cl.open) {
+        if (item.find("://") != std::string::npos)
+            plat::LinkActivationEvent::shared().raise(item);
+        else
+            vallora::openFileWithTheApp(item);
+    }
 
     plat::RunOptions run;
     run.frames = cl.frames;

@@ -292,9 +292,13 @@ TEST_F(ViewManager, TheMapsOwnUiIsAViewThatStaysAndCoversNothing) {
     vtest::MapSceneRun run(*h, vtest::MapSceneRun::closedHost());
     Vallora_AppViewManager* manager = Vallora_AppViewManager::Instance();
     ASSERT_NE(manager, nullptr);
-    ASSERT_EQ(manager->AppViews.size(), 1u);
+    // The map's UI is the first view; the screens the map opens come after it.
+    ASSERT_GE(manager->AppViews.size(), 1u);
     const VL_AppView& chrome = manager->AppViews[0];
     EXPECT_EQ(chrome.viewTemplate, vallora::kMapsCanvasView);
+    for (std::size_t i = 1; i < manager->AppViews.size(); ++i)
+        EXPECT_FALSE(manager->AppViews[i].displayOnStart || manager->AppViews[i].alwaysVisible)
+            << manager->AppViews[i].viewTemplate << ": only the map's UI shows at start";
     EXPECT_TRUE(chrome.alwaysVisible);
     EXPECT_FALSE(chrome.fullscreen);
     EXPECT_EQ(viewChanges(), (std::vector<std::string>{"MapsCanvas"}));
