@@ -1,8 +1,7 @@
 #pragma once
-// The recorder's calls into neighbours: the track saver's preview, the live broadcast and the
-// activity picker (not on this system yet), and the local track store and its synchronisation
-// (replaceable by tests). Each is a function object a scene or a test installs; an absent one does
-// what its comment says. Main thread only.
+// The recorder's calls into neighbours that tests replace: the track preview, the activity picker,
+// the local track store and its synchronisation, and the live broadcast (not on this system yet). Each is a
+// function object a scene or a test installs; an absent one does what its comment says. Main thread only.
 #include <functional>
 #include <memory>
 
@@ -12,7 +11,7 @@ class VL_ActivityType;
 class VL_UserTrack;
 
 struct VL_TrackRecorderSeams {
-    // SorvinTrackSaver.saveTrack: opens the preview of the new track. Absent: nothing is shown.
+    // The saver's preview of the new track. Absent: VL_TrackPreviewService.PreviewTrack with saving on.
     static inline std::function<void(std::shared_ptr<VL_UserTrack>)> openTrackPreview;
     // The local store's Create: `done(true)` once the track's files are written. Absent: the
     // device's track store (VL_UserTrackLocalPersistanceHandler).
@@ -22,7 +21,7 @@ struct VL_TrackRecorderSeams {
     static inline std::function<void()> syncTracks;
     // VL_LiveTrackingService.StopLiveTracking. Absent: nothing to stop.
     static inline std::function<void()> stopLiveTracking;
-    // Vallora_TrackRecordStartCtrl.pickActivity. Absent: the default activity is taken at once.
+    // The activity picker. Absent: Vallora_TrackRecordStartCtrl.pickActivity.
     static inline std::function<void(std::function<void(std::shared_ptr<VL_ActivityType>)>)> pickActivity;
 
     static void reset() {

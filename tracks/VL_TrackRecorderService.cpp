@@ -18,10 +18,12 @@
 #include "tracks/VL_CloudSyncService.h"
 #include "tracks/VL_RouteFollowService.h"
 #include "tracks/VL_TempTrackFile.h"
+#include "tracks/VL_TrackPreviewService.h"
 #include "tracks/VL_TrackRecorderSeams.h"
 #include "tracks/VL_UserTrack.h"
 #include "tracks/VL_UserTrackLiveStatsComputer.h"
 #include "tracks/VL_UserTrackLocalPersistanceHandler.h"
+#include "tracks/Vallora_TrackRecordStartCtrl.h"
 
 #include <filesystem>
 #include <system_error>
@@ -89,6 +91,10 @@ void VL_TrackRecorderService::startRecordUsingActivitySelector() {
     };
     if (VL_TrackRecorderSeams::pickActivity) {
         VL_TrackRecorderSeams::pickActivity(chosen);
+        return;
+    }
+    if (Vallora_TrackRecordStartCtrl* picker = Vallora_TrackRecordStartCtrl::Instance()) {
+        picker->pickActivity(chosen);
         return;
     }
     plat::logInfo("no activity picker: the record starts with the default activity");
@@ -191,8 +197,13 @@ void VL_TrackRecorderService::saveFinishedRecord(std::shared_ptr<VL_LocationList
             if (KaltoMessageBoxManager* boxes = KaltoMessageBoxManager::Instance())
                 boxes->newOkMessageBoxNoAction(tr(VL_TrackRecorderService::kSaveFailedTerm));
         }
-        if (openPreview && VL_TrackRecorderSeams::openTrackPreview)
+        if (!openPreview) return;
+        // The saver's part: the new track in the preview, for saving.
+        plat::logInfo("saveTrack");
+        if (VL_TrackRecorderSeams::openTrackPreview)
             VL_TrackRecorderSeams::openTrackPreview(track);
+        else if (VL_TrackPreviewService* preview = VL_TrackPreviewService::Instance())
+            preview->PreviewTrack(track, true, false, std::nullopt, false);
     };
     if (VL_TrackRecorderSeams::saveLocalTrack) {
         VL_TrackRecorderSeams::saveLocalTrack(track, done);

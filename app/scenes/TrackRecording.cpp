@@ -10,7 +10,6 @@
 #include "platform/core/World.h"
 #include "platform/device/GeoLocationUtils.h"
 #include "platform/device/LocationService.h"
-#include "platform/render/Texture.h"
 #include "platform/storage/Files.h"
 #include "platform/text/NumberText.h"
 #include "platform/ui/Button.h"
@@ -22,7 +21,6 @@
 #include "tracks/KaltoGeolocationService.h"
 #include "tracks/KaltoUserMarkerDisplay.h"
 #include "tracks/LiveDataDisplayService.h"
-#include "tracks/VL_ActivityType.h"
 #include "tracks/VL_ResumeTrackRecord.h"
 #include "tracks/VL_RouteFollowService.h"
 #include "tracks/VL_TrackRecorderService.h"
@@ -162,58 +160,6 @@ std::shared_ptr<plat::Sprite> userMarkerSprite() {
     return plat::Sprite::create(tex);
 }
 
-// The sports a record can be made of (server ids; 10 is the default, 9 paragliding).
-void buildActivities(plat::SceneObject& obj) {
-    if (!obj.world().findObjectsOfType<VL_ActivityTypeService>(true).empty()) return;
-    auto* service = obj.addComponent<VL_ActivityTypeService>();
-    struct Entry {
-        std::int32_t id;
-        const char* en;
-        const char* fr;
-        const char* icon;
-        activities kind;
-        plat::Color color;
-    };
-    const Entry entries[] = {
-        {10, "Hiking", "Randonnée", "activity_hike", activities::hike, {0.3f, 0.7f, 0.3f, 1}},
-        {11, "Trail running", "Trail", "activity_trail", activities::trail, {0.9f, 0.5f, 0.1f, 1}},
-        {12, "Mountain bike", "VTT", "activity_mtb", activities::mtb, {0.6f, 0.4f, 0.2f, 1}},
-        {13,
-         "Ski touring",
-         "Ski de randonnée",
-         "activity_skitour",
-         activities::skitour,
-         {0.3f, 0.6f, 0.9f, 1}},
-        {9,
-         "Paragliding",
-         "Parapente",
-         "activity_paragliding",
-         activities::paragliding,
-         {0.9f, 0.2f, 0.5f, 1}},
-        {14, "Other", "Autre", "activity_other", activities::other, {0.6f, 0.6f, 0.6f, 1}}};
-    int order = 0;
-    for (const Entry& e : entries) {
-        // A plain coloured square stands for the sport's icon.
-        auto icon = std::make_shared<plat::Texture>(8, 8);
-        icon->name = e.icon;
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x)
-                icon->setPixel(x, y, e.color);
-        service->images.push_back(icon);
-        auto en = std::make_shared<VL_ActivityType>();
-        en->serverID = e.id;
-        en->name = e.en;
-        en->imageUrl = e.icon;
-        en->enumCorrespondance = e.kind;
-        en->list_order = order;
-        auto fr = std::make_shared<VL_ActivityType>(*en);
-        fr->name = e.fr;
-        service->activities.push_back(en);
-        service->activitiesFR.push_back(fr);
-        ++order;
-    }
-}
-
 // Points of a GPX file as fixes: their own times, or one a second when the file has none.
 std::vector<plat::SimFix> fixesOf(const VL_LocationList& points) {
     std::vector<plat::SimFix> out;
@@ -292,7 +238,6 @@ void configureSimulatedDevice(VL_RouteFollowService& follow) {
 void buildTrackRecording() {
     plat::SceneObject* obj = plat::SceneObject::create(KaltoGeolocationService::kMessageReceiver);
     placeService<KaltoGeolocationService>(*obj);
-    buildActivities(*obj);
     // Recorded tracks get their identifiers (and so their file names) from the generator.
     if (obj->world().findObjectsOfType<VL_GUIDGenerator>(true).empty()) obj->addComponent<VL_GUIDGenerator>();
     placeService<KaltoUserMarkerDisplay>(*obj)->sprite = userMarkerSprite();

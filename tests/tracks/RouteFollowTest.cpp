@@ -196,7 +196,7 @@ TEST(RouteFollower, TestRouteFromItsAddress) {
     VL_TrackRecorderService* rec = VL_TrackRecorderService::Instance();
     EXPECT_TRUE(rec->isRecording);
     ASSERT_NE(rec->currentActivityType, nullptr);
-    EXPECT_EQ(rec->currentActivityType->ServerID(), 10);
+    EXPECT_EQ(rec->currentActivityType, VL_ActivityTypeService::Instance()->getDefaultActivity());
 }
 
 } // namespace

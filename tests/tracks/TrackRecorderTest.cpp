@@ -10,8 +10,10 @@
 #include "tracks/VL_ActivityType.h"
 #include "tracks/VL_RouteFollowService.h"
 #include "tracks/VL_TempTrackFile.h"
+#include "tracks/VL_TrackPreviewService.h"
 #include "tracks/VL_TrackRecorderService.h"
 #include "tracks/VL_UserTrackLiveStatsComputer.h"
+#include "tracks/Vallora_TrackRecordStartCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,30 @@ TEST(TrackRecorder, StartFromTheMenuGrowsTheRedLineAndShowsTheDashboard) {
     // The file holds what the recorder holds (less the fixes before the native start).
     EXPECT_GE(RecordingScene::lineCount(scene.readTempTrack()) + 2, rec->trackPoints->size());
     EXPECT_NEAR(rec->ElapsedTime().totalSeconds(), 11, 0.2);
+}
+
+// The map scene's own picker and preview, without stand-ins.
+TEST(TrackRecorder, TheScenesPickerStartsTheRecordAndThePreviewGetsIt) {
+    RecordingScene scene;
+    VL_TrackRecorderSeams::openTrackPreview = nullptr;
+    VL_TrackRecorderService* rec = VL_TrackRecorderService::Instance();
+    rec->toggleTrackRecord();
+    Vallora_TrackRecordStartCtrl* picker = Vallora_TrackRecordStartCtrl::Instance();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->hasAction());
+    EXPECT_FALSE(rec->isRecording);
+    picker->pickSport(VL_ActivityTypeService::Instance()->getActivityTypeWithId(9));
+    ASSERT_TRUE(rec->isRecording);
+    EXPECT_EQ(rec->currentActivityType->ServerID(), 9);
+    scene.advance(5);
+    rec->toggleTrackRecord(); // stops with save
+    scene.advance(0.2);
+    VL_TrackPreviewService* preview = VL_TrackPreviewService::Instance();
+    ASSERT_TRUE(preview->lastPreview().has_value());
+    EXPECT_TRUE(preview->lastPreview()->saveTrack);
+    EXPECT_FALSE(preview->lastPreview()->showStandardViewAfterSaving);
+    EXPECT_GE(preview->lastPreview()->trackData->TrackPoints->size(), 4u);
+    EXPECT_EQ(preview->lastPreview()->trackData->ActivityType->ServerID(), 9);
 }
 
 TEST(TrackRecorder, StopSavesOnlyAboveTwoPoints) {
