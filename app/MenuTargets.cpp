@@ -7,7 +7,11 @@
 #include "engine/net/VL_HTTPRequestProcessor.h"
 #include "layers/airspace/VL_AirspaceCtrl.h"
 #include "layers/avalanche/VL_AvalancheForecastService.h"
+#include "layers/poi/VL_POIService.h"
 #include "layers/weather/VL_Meteo3D.h"
+#include "live/PG_ParagliderGameStartService.h"
+#include "live/VL_LiveTrackingService.h"
+#include "offline/KaltoMapDownloadCtrl.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -17,6 +21,7 @@
 #include "services/VL_DeepLinkHandlerService.h"
 #include "services/VL_RequireAccountPopupUtil.h"
 #include "services/VL_StravaCtrl.h"
+#include "tracks/VL_TrackRecorderService.h"
 
 namespace {
 
@@ -60,19 +65,30 @@ void MenuTargets::switch2View(const std::string& viewName) {
     if (auto* views = inScene<Vallora_AppViewManager>()) views->switch2View(viewName);
 }
 void MenuTargets::startMapDownloadProcedure() {
-    notBuilt("KaltoMapDownloadCtrl.startDownloadProcedure");
+    if (auto* download = inScene<KaltoMapDownloadCtrl>())
+        download->startDownloadProcedure();
+    else
+        notBuilt("KaltoMapDownloadCtrl.startDownloadProcedure");
 }
 void MenuTargets::toggleTrackRecord() {
-    notBuilt("VL_TrackRecorderService.toggleTrackRecord");
+    if (auto* recorder = inScene<VL_TrackRecorderService>())
+        recorder->toggleTrackRecord();
+    else
+        notBuilt("VL_TrackRecorderService.toggleTrackRecord");
 }
 bool MenuTargets::isRecording() {
-    return false;
+    auto* recorder = inScene<VL_TrackRecorderService>();
+    return recorder && recorder->isRecording;
 }
 void MenuTargets::handleLiveTrackingStart() {
-    notBuilt("VL_LiveTrackingService.HandleLiveTrackingStart");
+    if (auto* live = inScene<VL_LiveTrackingService>())
+        live->HandleLiveTrackingStart();
+    else
+        notBuilt("VL_LiveTrackingService.HandleLiveTrackingStart");
 }
 bool MenuTargets::livetrackingEnabled() {
-    return false;
+    auto* live = inScene<VL_LiveTrackingService>();
+    return live && live->livetrackingEnabled;
 }
 void MenuTargets::updateTrackList() {
     notBuilt("VL_UserTrackListService.updateTrackList");
@@ -105,13 +121,22 @@ void MenuTargets::updateTopoList() {
     notBuilt("VL_TopoListCtrl.updateList");
 }
 void MenuTargets::startGame() {
-    notBuilt("PG_ParagliderGameStartService.StartGame");
+    if (auto* game = inScene<PG_ParagliderGameStartService>())
+        game->StartGame();
+    else
+        notBuilt("PG_ParagliderGameStartService.StartGame");
 }
 void MenuTargets::startGameModeSelection() {
-    notBuilt("PG_ParagliderGameStartService.StartModeSelection");
+    if (auto* game = inScene<PG_ParagliderGameStartService>())
+        game->StartModeSelection();
+    else
+        notBuilt("PG_ParagliderGameStartService.StartModeSelection");
 }
 void MenuTargets::showPOIs() {
-    notBuilt("VL_POIService.showUI");
+    if (auto* poi = inScene<VL_POIService>())
+        poi->showUI();
+    else
+        notBuilt("VL_POIService.showUI");
 }
 void MenuTargets::showAirspaceConfigScreen() {
     if (auto* airspaces = inScene<VL_AirspaceCtrl>())

@@ -15,7 +15,7 @@ void VL_switchLanguage::switchLanguage(const std::string& language) {
     plat::Preferences::setString(kPrefKey, language);
 }
 
-std::string VL_switchLanguage::getCurrentLanguage() const {
+std::string VL_switchLanguage::getCurrentLanguage() {
     std::string code = plat::LocalizationManager::instance().currentLanguageCode();
     for (char& c : code)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

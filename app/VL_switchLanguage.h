@@ -13,8 +13,8 @@ public:
 
     // Makes a known language current and stores its name; an unknown name changes nothing.
     void switchLanguage(const std::string& language);
-    // The current language's code in upper case ("FR").
-    std::string getCurrentLanguage() const;
+    // The localisation manager's current language code in upper case ("FR" for French).
+    static std::string getCurrentLanguage();
 
 protected:
     void awake() override;

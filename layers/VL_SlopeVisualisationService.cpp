@@ -1,55 +1,117 @@
 #include "layers/VL_SlopeVisualisationService.h"
 
+#include "layers/VL_MapLegendService.h"
 #include "platform/render/Shader.h"
 #include "platform/storage/Preferences.h"
 
+#include <algorithm>
+
+namespace {
+
+bool isAspect(std::string_view name) {
+    const auto& all = VL_SlopeVisualisationService::orientations;
+    return std::find(all.begin(), all.end(), name) != all.end();
+}
+
+std::string orientGlobal(std::string_view aspect) {
+    return VL_SlopeVisualisationService::kOrientPrefix + std::string(aspect);
+}
+
+void showSlopeLegend(bool on) {
+    if (VL_MapLegendService* legend = VL_MapLegendService::Instance()) legend->displaySlopeLegend(on);
+}
+
+} // namespace
+
+void VL_SlopeVisualisationService::resetShaderGlobals() {
+    plat::Shader::setGlobalFloat(kSlopeBlend, 0.f);
+    plat::Shader::setGlobalInt(kTerrainGrid, 0);
+    plat::Shader::setGlobalInt(kSnowSim, 0);
+    plat::Shader::setGlobalInt(kSnowCoverAltitude, kDefaultSnowCoverAltitude);
+    plat::Shader::setGlobalInt(kAutoSnowCover, 0);
+    plat::Shader::setGlobalFloat(kFlatOpacity, 0.f);
+    for (std::string_view o : orientations)
+        plat::Shader::setGlobalFloat(orientGlobal(o), 0.f);
+}
+
+void VL_SlopeVisualisationService::awake() {
+    resetShaderGlobals();
+}
+
 void VL_SlopeVisualisationService::enableSnowCover() {
-    snowCoverEnabled_ = true;
-    plat::Shader::setGlobalInt("_VL_SnowSim", 1);
+    plat::Shader::setGlobalInt(kSnowSim, 1);
 }
 
 void VL_SlopeVisualisationService::disableSnowCover() {
-    snowCoverEnabled_ = false;
-    plat::Shader::setGlobalInt("_VL_SnowSim", 0);
+    plat::Shader::setGlobalInt(kSnowSim, 0);
+}
+
+bool VL_SlopeVisualisationService::isSnowCoverEnabled() const {
+    // Read as the stored number: a float global of 1.5 is not "1".
+    const plat::ShaderValue* v = plat::Shader::globalValue(plat::Shader::propertyToID(kSnowSim));
+    if (!v) return false;
+    if (const int* i = std::get_if<int>(v)) return *i == 1;
+    if (const float* f = std::get_if<float>(v)) return *f == 1.f;
+    return false;
 }
 
 void VL_SlopeVisualisationService::setSnowCoverAltitude(int metres) {
-    snowCoverAltitude_ = metres;
-    plat::Shader::setGlobalInt("_VL_SnowCoverAltitude", metres);
+    plat::Shader::setGlobalInt(kSnowCoverAltitude, metres);
+}
+
+int VL_SlopeVisualisationService::snowCoverAltitude() const {
+    return plat::Shader::getGlobalInt(kSnowCoverAltitude);
 }
 
 void VL_SlopeVisualisationService::setAutomaticSnowcoverMode(bool on) {
-    automaticSnowCover_ = on;
-    plat::Shader::setGlobalInt("_VL_AutoSnowCover", on ? 1 : 0);
+    plat::Shader::setGlobalInt(kAutoSnowCover, on ? 1 : 0);
     plat::Preferences::setInt(kAutoSnowCoverKey, on ? 1 : 0);
 }
 
-void VL_SlopeVisualisationService::enableSlopes() {
-    slopeBlend_ = 0.4f;
-    plat::Shader::setGlobalFloat("_VL_SlopeBlendCoefficient", slopeBlend_);
+bool VL_SlopeVisualisationService::automaticSnowcoverMode() const {
+    return plat::Shader::getGlobalInt(kAutoSnowCover) == 1;
+}
+
+void VL_SlopeVisualisationService::enableSlopes(bool withLegend) {
+    plat::Shader::setGlobalFloat(kSlopeBlend, kSlopeBlendOn);
+    if (withLegend) showSlopeLegend(true);
 }
 
 void VL_SlopeVisualisationService::disableSlopes() {
-    slopeBlend_ = 0;
-    plat::Shader::setGlobalFloat("_VL_SlopeBlendCoefficient", slopeBlend_);
+    plat::Shader::setGlobalFloat(kSlopeBlend, 0.f);
+    showSlopeLegend(false);
+}
+
+bool VL_SlopeVisualisationService::isSlopesEnabled() const {
+    return plat::Shader::getGlobalFloat(kSlopeBlend) > 0.f;
+}
+
+void VL_SlopeVisualisationService::enableTerrainGrid() {
+    plat::Shader::setGlobalInt(kTerrainGrid, 1);
+}
+
+void VL_SlopeVisualisationService::disableTerrainGrid() {
+    plat::Shader::setGlobalInt(kTerrainGrid, 0);
+}
+
+bool VL_SlopeVisualisationService::isTerrainGridEnabled() const {
+    return plat::Shader::getGlobalInt(kTerrainGrid) == 1;
 }
 
 void VL_SlopeVisualisationService::enableFlatTerrain() {
-    flatOpacity_ = 0.5f;
-    plat::Shader::setGlobalFloat("_VL_flatTerrainOpacity", flatOpacity_);
+    plat::Shader::setGlobalFloat(kFlatOpacity, kFlatOpacityOn);
 }
 
 void VL_SlopeVisualisationService::disableFlatTerrain() {
-    flatOpacity_ = 0;
-    plat::Shader::setGlobalFloat("_VL_flatTerrainOpacity", flatOpacity_);
+    plat::Shader::setGlobalFloat(kFlatOpacity, 0.f);
+}
+
+bool VL_SlopeVisualisationService::isFlatTerrainEnabled() const {
+    return plat::Shader::getGlobalFloat(kFlatOpacity) > 0.f;
 }
 
 void VL_SlopeVisualisationService::setOrient(std::string_view orientation, bool on) {
-    for (std::size_t i = 0; i < orientations.size(); ++i)
-        if (orientations[i] == orientation) {
-            orient_[i] = on;
-            plat::Shader::setGlobalFloat("_VL_orient" + std::string(orientation), on ? 1.f : 0.f);
-        }
+    if (isAspect(orientation)) plat::Shader::setGlobalFloat(orientGlobal(orientation), on ? 1.f : 0.f);
 }
 
 void VL_SlopeVisualisationService::enableOrient(std::string_view orientation) {
@@ -61,13 +123,14 @@ void VL_SlopeVisualisationService::disableOrient(std::string_view orientation) {
 }
 
 bool VL_SlopeVisualisationService::isOrientEnabled(std::string_view orientation) const {
-    for (std::size_t i = 0; i < orientations.size(); ++i)
-        if (orientations[i] == orientation) return orient_[i];
-    return false;
+    return isAspect(orientation) && plat::Shader::getGlobalFloat(orientGlobal(orientation)) > 0.f;
 }
 
 void VL_SlopeVisualisationService::toggleOrient(std::string_view orientation) {
-    setOrient(orientation, !isOrientEnabled(orientation));
+    if (isOrientEnabled(orientation))
+        disableOrient(orientation);
+    else
+        enableOrient(orientation);
 }
 
 void VL_SlopeVisualisationService::enableAllOrient() {
@@ -82,7 +145,7 @@ void VL_SlopeVisualisationService::disableAllOrient() {
 
 std::vector<std::string> VL_SlopeVisualisationService::getActiveOrient() const {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < orientations.size(); ++i)
-        if (orient_[i]) out.emplace_back(orientations[i]);
+    for (std::string_view o : orientations)
+        if (isOrientEnabled(o)) out.emplace_back(o);
     return out;
 }

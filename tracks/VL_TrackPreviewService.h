@@ -1,7 +1,8 @@
 #pragma once
 // The track preview, in its least form so far: it keeps the track and the options of the last
 // PreviewTrack call and says so in the log; drawing the track, the camera move and the "TrackPreview"
-// view come with the track screens. Main thread only.
+// view come with the track screens. `previewEnabled` says whether a preview is shown: the map legend
+// keeps the slope legend out of its way. Main thread only.
 #include "engine/core/KaltoSingleton.h"
 
 #include <memory>
@@ -14,6 +15,8 @@ class VL_UserTrack;
 class VL_TrackPreviewService : public KaltoSingleton<VL_TrackPreviewService> {
 public:
     static constexpr std::string_view kTypeName = "VL_TrackPreviewService";
+
+    bool previewEnabled = false; // true while a track preview is shown
 
     struct PreviewCall {
         std::shared_ptr<VL_UserTrack> trackData;

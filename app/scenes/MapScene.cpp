@@ -13,6 +13,7 @@
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/MapMenus.h"
 #include "app/scenes/TileTemplates.h"
+#include "app/scenes/TrackRecording.h"
 #include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
@@ -209,6 +210,7 @@ void build(plat::Scene&) {
     buildMapFeatures();
     buildAirspaceLayer();
     buildWeatherAndAvalanche();
+    buildTrackRecording();
 
     // The remote settings are fetched at the start of the map; the screens open through the view
     // manager. The map's own UI is a view that stays when screens switch and covers nothing.

@@ -19,7 +19,6 @@
 #include <mutex>
 
 namespace vallora {
-namespace {
 
 // Until imagery arrives a tile shows a plain ground colour with its edges drawn, so the quadtree's
 // tiles can be told apart.
@@ -44,6 +43,8 @@ std::shared_ptr<plat::Material> tileMaterial() {
     cached = material;
     return material;
 }
+
+namespace {
 
 void buildTile(plat::SceneObject& root, int r) {
     auto* renderer = root.addComponent<plat::MeshRenderer>(tileGridMesh(r), tileMaterial());

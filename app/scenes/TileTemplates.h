@@ -8,8 +8,9 @@
 #include <memory>
 
 namespace plat {
+class Material;
 class Mesh;
-}
+} // namespace plat
 
 namespace vallora {
 
@@ -21,5 +22,9 @@ void registerTileTemplates();
 // The template grid of r x r cells over the unit square (x east, z north), shared by the objects
 // of one resolution; each tile object writes its own copy.
 std::shared_ptr<plat::Mesh> tileGridMesh(int r);
+
+// The material every tile template starts from: the terrain shader ("Kalto/KaltoTerrain") over a
+// plain ground colour with the tile's edges drawn, until imagery arrives.
+std::shared_ptr<plat::Material> tileMaterial();
 
 } // namespace vallora

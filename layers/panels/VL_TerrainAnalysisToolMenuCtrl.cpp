@@ -1,5 +1,6 @@
 #include "layers/panels/VL_TerrainAnalysisToolMenuCtrl.h"
 
+#include "layers/VL_MapLegendService.h"
 #include "layers/VL_SlopeVisualisationService.h"
 #include "platform/core/SceneObject.h"
 
@@ -21,31 +22,17 @@ void show(const plat::Handle<plat::SceneObject>& o, bool on) {
 
 } // namespace
 
+// The legend owns the toggles, so slope shading switched on here brings its legend.
 void VL_TerrainAnalysisToolMenuCtrl::toggleAvalancheDisplay() {
-    if (VL_SlopeVisualisationService* s = VL_SlopeVisualisationService::Instance()) {
-        if (s->isSlopesEnabled())
-            s->disableSlopes();
-        else
-            s->enableSlopes();
-    }
+    if (VL_MapLegendService* legend = VL_MapLegendService::Instance()) legend->toggleAvalancheDisplay();
 }
 
 void VL_TerrainAnalysisToolMenuCtrl::toggleFlatsDisplay() {
-    if (VL_SlopeVisualisationService* s = VL_SlopeVisualisationService::Instance()) {
-        if (s->isFlatTerrainEnabled())
-            s->disableFlatTerrain();
-        else
-            s->enableFlatTerrain();
-    }
+    if (VL_MapLegendService* legend = VL_MapLegendService::Instance()) legend->toggleFlatsDisplay();
 }
 
 void VL_TerrainAnalysisToolMenuCtrl::toggleOrientations() {
-    if (VL_SlopeVisualisationService* s = VL_SlopeVisualisationService::Instance()) {
-        if (s->getActiveOrient().empty())
-            s->enableAllOrient();
-        else
-            s->disableAllOrient();
-    }
+    if (VL_MapLegendService* legend = VL_MapLegendService::Instance()) legend->toggleOrientations();
 }
 
 void VL_TerrainAnalysisToolMenuCtrl::update() {

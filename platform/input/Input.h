@@ -143,6 +143,9 @@ public:
     void setCompassEnabled(bool on) { compassEnabled_ = on; }
     float compassTrueHeading() const { return heading_; } // degrees clockwise from north
     void setCompassTrueHeading(float deg) { heading_ = deg; }
+    // Degrees; negative means the reading is not valid (no compass on this machine by default).
+    float compassHeadingAccuracy() const { return headingAccuracy_; }
+    void setCompassHeadingAccuracy(float deg) { headingAccuracy_ = deg; }
     bool gyroEnabled() const { return gyroEnabled_; }
     void setGyroEnabled(bool on) { gyroEnabled_ = on; }
     Quaternion gyroAttitude() const { return attitude_; }
@@ -194,6 +197,7 @@ private:
 
     bool compassEnabled_ = false, gyroEnabled_ = false, touchSupported_ = false;
     float heading_ = 0;
+    float headingAccuracy_ = -1;
     Quaternion attitude_{1, 0, 0, 0};
 };
 

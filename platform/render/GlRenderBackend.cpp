@@ -563,8 +563,10 @@ struct GlRenderBackend::Impl {
             }
             case GL_SAMPLER_2D: {
                 const std::shared_ptr<Texture>* t = v ? std::get_if<std::shared_ptr<Texture>>(v) : nullptr;
-                const GLuint id = textureFor(t ? t->get() : nullptr);
+                // Select the unit first: a texture uploaded on first use binds itself to the active
+                // unit, which must not be the previous sampler's.
                 glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
+                const GLuint id = textureFor(t ? t->get() : nullptr);
                 glBindTexture(GL_TEXTURE_2D, id);
                 break;
             }
