@@ -1,5 +1,6 @@
 #include "app/VL_SetLocalizedTextWithUnitString.h"
 
+#include "platform/core/SceneObject.h"
 #include "platform/i18n/LocalizationManager.h"
 #include "platform/ui/Text.h"
 
