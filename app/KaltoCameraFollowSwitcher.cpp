@@ -29,7 +29,8 @@ void KaltoCameraFollowSwitcher::switchCameraModes() {
 
 void KaltoCameraFollowSwitcher::switch2FollowMode() {
     auto* markers = KaltoUserMarkerDisplay::Instance();
-    if (KaltoEarthCamera* cam = earthCamera.get(); cam && markers) cam->switch2FollowMode(markers->getMarker());
+    if (KaltoEarthCamera* cam = earthCamera.get(); cam && markers)
+        cam->switch2FollowMode(markers->getMarker());
 }
 
 void KaltoCameraFollowSwitcher::switch2FollowHeadingMode() {

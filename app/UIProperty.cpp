@@ -82,8 +82,8 @@ const std::vector<KindEntry>& kinds() {
         std::vector<KindEntry> t;
         t.push_back(kind<Text>("Text", {prop("color", &Text::setColor), prop("fontSize", &Text::setFontSize),
                                         prop("text", &Text::setText)}));
-        t.push_back(kind<Image>("Image", {prop("color", &Image::setColor),
-                                          prop("sprite", &Image::setSprite)}));
+        t.push_back(
+            kind<Image>("Image", {prop("color", &Image::setColor), prop("sprite", &Image::setSprite)}));
         t.push_back(kind<plat::RectTransform>(
             "RectTransform", {prop("sizeDelta", &plat::RectTransform::setSizeDelta),
                               prop("anchoredPosition", &plat::RectTransform::setAnchoredPosition),

@@ -11,8 +11,9 @@
 
 namespace {
 
-constexpr std::string_view kBodyHead = "Please Enter your message here\n\n\n\n________\n\nPlease Do Not Modify This\n\n"
-                                       "Model: ";
+constexpr std::string_view kBodyHead =
+    "Please Enter your message here\n\n\n\n________\n\nPlease Do Not Modify This\n\n"
+    "Model: ";
 constexpr std::string_view kBodyTail = "\n\n________";
 
 bool keptAsIs(unsigned char c) {
@@ -96,7 +97,8 @@ void VL_HelpCenterCtrl::quit() {
 }
 
 void VL_HelpCenterCtrl::messenger() {
-    (void)plat::SystemBrowser::openURL(plat::HostSettings::shared().value(plat::SettingKey::MessengerPageUrl));
+    (void)plat::SystemBrowser::openURL(
+        plat::HostSettings::shared().value(plat::SettingKey::MessengerPageUrl));
 }
 
 void VL_HelpCenterCtrl::email() {
@@ -108,6 +110,6 @@ void VL_HelpCenterCtrl::email() {
 void VL_HelpCenterCtrl::sendReport() {
     const auto& address = plat::HostSettings::shared().value(plat::SettingKey::SupportMailAddress);
     const std::string logs = VL_LogService::Instance() ? VL_LogService::Instance()->getLogs() : std::string();
-    (void)plat::MailComposer::openMailto(reportMailUrl(address, plat::DeviceInfo::deviceModel(),
-                                                       plat::DeviceInfo::operatingSystem(), logs));
+    (void)plat::MailComposer::openMailto(
+        reportMailUrl(address, plat::DeviceInfo::deviceModel(), plat::DeviceInfo::operatingSystem(), logs));
 }

@@ -7,6 +7,7 @@
 #include "app/Vallora_AppViewManager.h"
 #include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LoadingMessageTemplates.h"
+#include "app/scenes/MapGuides.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/TileTemplates.h"
@@ -217,6 +218,7 @@ void build(plat::Scene&) {
     overlay.alwaysVisible = true;
     overlay.fullscreen = false;
     views->AppViews.push_back(std::move(overlay));
+    buildMapGuides();
 }
 
 } // namespace
@@ -225,6 +227,7 @@ void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
     registerAirspaceTemplates();
+    registerMapGuideTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/core/Shutdown.h"
+#include "platform/device/ShareSheet.h"
 #include "platform/render/AppWindow.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/storage/DataFolder.h"
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     }
     if (!target) return 1;
     target->attach(world);
+    // Sharing takes its screenshot from the last frame drawn.
+    plat::ShareSheet::setScreenCapture([t = target.get()](plat::Image& out) { return t->readPixels(out); });
     int code = 0;
     {
         // The UI pass draws after the scene; it goes before the target is detached.
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
     if (code == 0 && !run.screenshot.empty())
         plat::logInfoF("Screenshot written to {}", run.screenshot.string());
     plat::Shutdown::run(world);
+    plat::ShareSheet::setScreenCapture(nullptr);
     target->detach();
     plat::Preferences::detach();
     return code;

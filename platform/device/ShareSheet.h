@@ -1,9 +1,10 @@
 #pragma once
 // The phone's share sheet. On this system sharing writes the items to the "outbox" folder of the
 // data folder: the screenshot as "share-<n>.png" and the texts as "share-<n>.txt", n counting up
-// from the highest number already there, then the completion runs. The screenshot is read from the screen capture the program installs; without
-// one (headless tests) the sheet has no picture and writes only the text. Inside a frame the
-// completion runs at the end of that frame, as a sheet answers after showing. Main thread only.
+// from the highest number already there, then the completion runs. The screenshot is read from the screen
+// capture the program installs; without one (headless tests) the sheet has no picture and writes only the
+// text. Inside a frame the completion runs at the end of that frame, as a sheet answers after showing. Main
+// thread only.
 #include "platform/core/Result.h"
 #include "platform/image/Image.h"
 

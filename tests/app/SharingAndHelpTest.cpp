@@ -159,9 +159,9 @@ TEST(HelpCenter, EscapingTurnsSpacesIntoPercentTwentyAndKeepsPlusEscaped) {
         const char* out;
     };
     for (Case c : {Case{"a b  c", "a%20b%20%20c"}, Case{"1+1 = 2", "1%2B1%20%3D%202"},
-                   Case{"Vallora_contact-1.0*", "Vallora_contact-1.0*"}, Case{"a&b?c#d/e", "a%26b%3Fc%23d%2Fe"},
-                   Case{"line\nnext\r", "line%0Anext%0D"}, Case{"\xC3\xA9t\xC3\xA9", "%C3%A9t%C3%A9"},
-                   Case{"", ""}, Case{"%20", "%2520"}})
+                   Case{"Vallora_contact-1.0*", "Vallora_contact-1.0*"},
+                   Case{"a&b?c#d/e", "a%26b%3Fc%23d%2Fe"}, Case{"line\nnext\r", "line%0Anext%0D"},
+                   Case{"\xC3\xA9t\xC3\xA9", "%C3%A9t%C3%A9"}, Case{"", ""}, Case{"%20", "%2520"}})
         EXPECT_EQ(VL_HelpCenterCtrl::MyEscapeURL(c.in), c.out) << c.in;
 }
 
@@ -194,7 +194,8 @@ TEST(HelpCenter, ALongReportKeepsTheNewestWholeLinesThatFitOneArgument) {
     // The first kept line is whole: right after the "logs" header.
     const std::string header = "logs%3A%20%0A%0Aline%20";
     ASSERT_NE(url.find(header), std::string::npos);
-    EXPECT_EQ(MailComposer::isOpenableMailto(std::string("mailto:") + std::string(MailComposer::kMaxArgumentBytes, 'a')),
+    EXPECT_EQ(MailComposer::isOpenableMailto(std::string("mailto:") +
+                                             std::string(MailComposer::kMaxArgumentBytes, 'a')),
               false);
 }
 

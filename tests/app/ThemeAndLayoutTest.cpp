@@ -12,20 +12,59 @@
 #include "app/VL_SetLocalizedTextWithUnitString.h"
 #include "app/VL_SwipeScreen.h"
 #include "app/VL_UnitSystemConvertion.h"
+#include "platform/core/Layers.h"
 #include "platform/i18n/LocalizationManager.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
-#include "tests/platform/ui/UiFixture.h"
+#include "tests/support/SceneHarness.h"
 #include "tests/support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 using namespace plat;
+
+namespace vtest {
+
+// An 800 x 600 screen and small builders of UI trees.
+struct UiTest : ::testing::Test {
+    SceneHarness h;
+
+    UiTest() {
+        h.world().screen().width = 800;
+        h.world().screen().height = 600;
+    }
+    RectTransform* canvas(const std::string& name) {
+        SceneObject* o = SceneObject::create(name);
+        o->setLayer(layers::UI);
+        o->addComponent<Canvas>()->setRenderMode(RenderMode::ScreenSpaceOverlay);
+        return o->getComponent<RectTransform>();
+    }
+    // An element with an image, its lower-left corner at (x, y) of the parent's lower-left corner.
+    RectTransform* panel(RectTransform* parent, const std::string& name, float x, float y, float w,
+                         float hgt) {
+        RectTransform* rt = createUiObject(name, parent);
+        rt->setAnchors({0, 0}, {0, 0});
+        rt->setPivot({0, 0});
+        rt->setAnchoredPosition({x, y});
+        rt->setSizeDelta({w, hgt});
+        rt->sceneObject().addComponent<ui::Image>();
+        return rt;
+    }
+    EventSystem& events() { return EventSystem::current(h.world()); }
+};
+
+} // namespace vtest
 
 namespace {
 
@@ -263,7 +302,8 @@ TEST_F(Widgets, FirstSiblingMovesBehindAndAspectRatioFollowsTheTexture) {
     h.step();
     EXPECT_EQ(root->sceneObject().child(0)->name(), "Back");
     EXPECT_FLOAT_EQ(fitter->aspectRatio(), 1.f); // no sprite yet: unchanged
-    pic->sceneObject().getComponent<ui::Image>()->setSprite(Sprite::create(SpriteTexture::solid(64, 16, 0, 0, 0)));
+    pic->sceneObject().getComponent<ui::Image>()->setSprite(
+        Sprite::create(SpriteTexture::solid(64, 16, 0, 0, 0)));
     h.step();
     EXPECT_FLOAT_EQ(fitter->aspectRatio(), 4.f);
 }
@@ -302,11 +342,13 @@ TEST_F(UnitLabel, ALabelShowsTheTermWithTheUnitInParenthesesOrAlone) {
     ui::Text* withUnit = make("WithUnit", UnitOfMeasure::altitude);
     ui::Text* alone = make("Alone", UnitOfMeasure::none);
     h.step();
-    EXPECT_EQ(withUnit->text(), "Altitude (" + VL_UnitSystemConvertion::getUnitString(UnitOfMeasure::altitude) + ")");
+    EXPECT_EQ(withUnit->text(),
+              "Altitude (" + VL_UnitSystemConvertion::getUnitString(UnitOfMeasure::altitude) + ")");
     EXPECT_EQ(alone->text(), "Altitude");
     VL_UnitSystemConvertion::setSystemOfMeasure(SystemOfMeasure::Imperial);
     h.step();
-    EXPECT_EQ(withUnit->text(), "Altitude (" + VL_UnitSystemConvertion::getUnitString(UnitOfMeasure::altitude) + ")");
+    EXPECT_EQ(withUnit->text(),
+              "Altitude (" + VL_UnitSystemConvertion::getUnitString(UnitOfMeasure::altitude) + ")");
     EXPECT_NE(VL_UnitSystemConvertion::getUnitString(UnitOfMeasure::altitude),
               VL_UnitSystemConvertion::getUnitObject(UnitOfMeasure::altitude).metricTxt);
 }

@@ -292,8 +292,13 @@ TEST_F(ViewManager, TheMapsOwnUiIsAViewThatStaysAndCoversNothing) {
     vtest::MapSceneRun run(*h, vtest::MapSceneRun::closedHost());
     Vallora_AppViewManager* manager = Vallora_AppViewManager::Instance();
     ASSERT_NE(manager, nullptr);
-    ASSERT_EQ(manager->AppViews.size(), 1u);
+    ASSERT_GE(manager->AppViews.size(), 1u);
     const VL_AppView& chrome = manager->AppViews[0];
+    // The map's other screens wait, hidden, until a button opens them.
+    for (std::size_t i = 1; i < manager->AppViews.size(); ++i) {
+        EXPECT_FALSE(manager->AppViews[i].displayOnStart) << manager->AppViews[i].viewTemplate;
+        EXPECT_FALSE(manager->AppViews[i].alwaysVisible) << manager->AppViews[i].viewTemplate;
+    }
     EXPECT_EQ(chrome.viewTemplate, vallora::kMapsCanvasView);
     EXPECT_TRUE(chrome.alwaysVisible);
     EXPECT_FALSE(chrome.fullscreen);
