@@ -28,7 +28,8 @@ void VL_Tutorials::startRouteSuggestionTutorial() {
     ExecuteIfPrefNotSet(kRouteSuggestionKey, [this] { startTour(routeSuggestionSteps()); });
 }
 
-void VL_Tutorials::ExecuteIfPrefNotSet(const std::string& key, const std::function<void()>& action, bool force) {
+void VL_Tutorials::ExecuteIfPrefNotSet(const std::string& key, const std::function<void()>& action,
+                                       bool force) {
     if (plat::Preferences::hasKey(key) && !force) return;
     action();
     plat::Preferences::setInt(key, 1);
@@ -178,9 +179,8 @@ void VL_Tutorials::onPointerClick(plat::PointerEventData& e) {
         if (!obj) continue;
         if (!fromMask && obj->name() == maskObj->name()) fromMask = true;
         if (fromMask && allowClick)
-            plat::events::execute<plat::IPointerClickHandler>(obj, [&](plat::IPointerClickHandler& h) {
-                h.onPointerClick(e);
-            });
+            plat::events::execute<plat::IPointerClickHandler>(
+                obj, [&](plat::IPointerClickHandler& h) { h.onPointerClick(e); });
     }
     delivering_ = false;
 }

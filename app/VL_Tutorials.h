@@ -50,7 +50,8 @@ public:
     void endTutorial();
     // Places the highlight over the active object of that name; a missing one leaves it where it was.
     void focusOnRectTransformWithName(std::string_view objectName, float margins);
-    void toolTip(const std::string& text, ToolTipPosition position, float verticalShift, float horizontalShift);
+    void toolTip(const std::string& text, ToolTipPosition position, float verticalShift,
+                 float horizontalShift);
     // Clicks inside the hole reach every element under the pointer from the hole on, while allowed.
     void onPointerClick(plat::PointerEventData& e) override;
 

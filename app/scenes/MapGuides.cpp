@@ -125,37 +125,49 @@ void buildToolbox(plat::SceneObject* root) {
     box->sceneObject().addComponent<plat::ui::Image>()->setColor({0.1f, 0.12f, 0.16f, 0.9f});
     plat::RectTransform* routes = element("RouteSuggestions", root, {0.5f, 0.5f}, {420, 360}, {0, 0});
     routes->sceneObject().addComponent<plat::ui::Image>()->setColor({0.96f, 0.96f, 0.97f, 0.97f});
-    plat::RectTransform* list =
-        element("Vallora_Vertical_ScrollView_limited_width", &routes->sceneObject(), {0.5f, 1}, {380, 240}, {0, -56});
+    plat::RectTransform* list = element("Vallora_Vertical_ScrollView_limited_width", &routes->sceneObject(),
+                                        {0.5f, 1}, {380, 240}, {0, -56});
     list->sceneObject().addComponent<plat::ui::Image>()->setColor({0.88f, 0.9f, 0.93f, 1});
     button("Filtres", &routes->sceneObject(), {0, 1}, {20, -10}, {}, "Filters", {110, 36});
     button("Cartes", &routes->sceneObject(), {1, 1}, {-20, -10}, {}, "Map", {110, 36});
     plat::Handle<plat::SceneObject> routesH(&routes->sceneObject());
-    button("CloseRoutes", &routes->sceneObject(), {0.5f, 0}, {0, 12}, [routesH] {
-        if (auto* o = routesH.get()) o->setActive(false);
-    }, "Close", {110, 36});
+    button("CloseRoutes", &routes->sceneObject(), {0.5f, 0}, {0, 12},
+           [routesH] {
+               if (auto* o = routesH.get()) o->setActive(false);
+           },
+           "Close", {110, 36});
     routes->sceneObject().setActive(false);
 
     plat::Handle<plat::SceneObject> boxH(&box->sceneObject());
-    plat::ui::Button* topos = button("Topos", &box->sceneObject(), {0, 1}, {8, -8}, [routesH, boxH] {
-        if (auto* o = routesH.get()) o->setActive(true);
-        if (auto* o = boxH.get()) o->setActive(false);
-    }, "Routes", {134, 36});
+    plat::ui::Button* topos = button("Topos", &box->sceneObject(), {0, 1}, {8, -8},
+                                     [routesH, boxH] {
+                                         if (auto* o = routesH.get()) o->setActive(true);
+                                         if (auto* o = boxH.get()) o->setActive(false);
+                                     },
+                                     "Routes", {134, 36});
     tourStepOnClick(topos);
     // The route tour starts from the closed toolbox, as its first step opens it.
-    button("RouteTourBtn", &box->sceneObject(), {0, 1}, {8, -52}, [boxH] {
-        if (auto* o = boxH.get()) o->setActive(false);
-        if (auto* tours = VL_Tutorials::Instance()) tours->startRouteSuggestionTutorial();
-    }, "Route tour", {134, 36});
+    button("RouteTourBtn", &box->sceneObject(), {0, 1}, {8, -52},
+           [boxH] {
+               if (auto* o = boxH.get()) o->setActive(false);
+               if (auto* tours = VL_Tutorials::Instance()) tours->startRouteSuggestionTutorial();
+           },
+           "Route tour", {134, 36});
     box->sceneObject().setActive(false);
 
-    plat::ui::Button* toolbox = button("ToolBoxBtn", root, {1, 1}, {-12, -12}, [boxH] {
-        if (auto* o = boxH.get()) o->setActive(!o->activeSelf());
-    }, "Tools");
+    plat::ui::Button* toolbox = button(
+        "ToolBoxBtn", root, {1, 1}, {-12, -12},
+        [boxH] {
+            if (auto* o = boxH.get()) o->setActive(!o->activeSelf());
+        },
+        "Tools");
     tourStepOnClick(toolbox);
-    plat::ui::Button* layers = button("LayerBtn", root, {1, 1}, {-12, -64}, [] {
-        if (auto* panel = KaltoLayerPanelService::Instance()) panel->togglePanel();
-    }, "Maps");
+    plat::ui::Button* layers = button(
+        "LayerBtn", root, {1, 1}, {-12, -64},
+        [] {
+            if (auto* panel = KaltoLayerPanelService::Instance()) panel->togglePanel();
+        },
+        "Maps");
     tourStepOnClick(layers);
 }
 
@@ -165,9 +177,8 @@ void buildGlobeControls() {
     plat::ui::Button* follow = button("FollowBtn", root, {1, 0}, {-12, 116}, {});
     auto* switcher = follow->sceneObject().addComponent<KaltoCameraFollowSwitcher>();
     switcher->FreeIcon = drawnIcon("FollowFree", [](float u, float v) { return ring(u, v, 0.7f, 0.18f); });
-    switcher->followIcon = drawnIcon("Follow", [](float u, float v) {
-        return ring(u, v, 0.7f, 0.18f) || u * u + v * v < 0.09f;
-    });
+    switcher->followIcon = drawnIcon(
+        "Follow", [](float u, float v) { return ring(u, v, 0.7f, 0.18f) || u * u + v * v < 0.09f; });
     switcher->followHeadingIcon = drawnIcon("FollowHeading", [](float u, float v) {
         return ring(u, v, 0.7f, 0.18f) || (v > -0.2f && std::fabs(u) < (0.6f - v) * 0.5f && v < 0.6f);
     });
@@ -175,27 +186,33 @@ void buildGlobeControls() {
                                        &KaltoCameraFollowSwitcher::switchCameraModes));
 
     plat::ui::Button* compass = button("CompassBtn", root, {1, 0}, {-12, 64}, {});
-    compass->sceneObject().getComponent<plat::ui::Image>()->setSprite(drawnIcon("Compass", [](float u, float v) {
-        return ring(u, v, 0.9f, 0.12f) || (v > 0 && std::fabs(u) < (0.8f - v) * 0.35f);
-    }));
+    compass->sceneObject().getComponent<plat::ui::Image>()->setSprite(
+        drawnIcon("Compass", [](float u, float v) {
+            return ring(u, v, 0.9f, 0.12f) || (v > 0 && std::fabs(u) < (0.8f - v) * 0.35f);
+        }));
     auto* heading = compass->sceneObject().addComponent<KaltoHeadingButton>();
-    compass->onClick().addListener(bind(plat::Handle<KaltoHeadingButton>(heading), &KaltoHeadingButton::headNorth));
+    compass->onClick().addListener(
+        bind(plat::Handle<KaltoHeadingButton>(heading), &KaltoHeadingButton::headNorth));
 
     plat::ui::Button* flat = button("2DBtn", root, {1, 0}, {-12, 12}, {});
     auto* view = flat->sceneObject().addComponent<VL_2DBtnHandler>();
     view->btnImage = flat->sceneObject().getComponent<plat::ui::Image>();
-    view->Icon2D = drawnIcon("Icon2D", [](float u, float v) { return std::fabs(u) < 0.7f && std::fabs(v) < 0.12f; });
-    view->Icon3D = drawnIcon("Icon3D", [](float u, float v) {
-        return std::fabs(u) < 0.6f && std::fabs(v - u * 0.5f) < 0.12f;
-    });
+    view->Icon2D =
+        drawnIcon("Icon2D", [](float u, float v) { return std::fabs(u) < 0.7f && std::fabs(v) < 0.12f; });
+    view->Icon3D = drawnIcon(
+        "Icon3D", [](float u, float v) { return std::fabs(u) < 0.6f && std::fabs(v - u * 0.5f) < 0.12f; });
     flat->onClick().addListener(bind(plat::Handle<VL_2DBtnHandler>(view), &VL_2DBtnHandler::ToggleViewMode));
 
     auto* share = root->addComponent<VL_ShareScreenShot>();
     button("ShareBtn", root, {0, 1}, {12, -12},
-           bind(plat::Handle<VL_ShareScreenShot>(share), &VL_ShareScreenShot::ShareScreenShotUsingShareSheet), "Share");
-    button("HelpBtn", root, {0, 1}, {12, -64}, [] {
-        if (auto* views = Vallora_AppViewManager::Instance()) views->switch2View(kHelpCenterView);
-    }, "?");
+           bind(plat::Handle<VL_ShareScreenShot>(share), &VL_ShareScreenShot::ShareScreenShotUsingShareSheet),
+           "Share");
+    button(
+        "HelpBtn", root, {0, 1}, {12, -64},
+        [] {
+            if (auto* views = Vallora_AppViewManager::Instance()) views->switch2View(kHelpCenterView);
+        },
+        "?");
 
     buildToolbox(root);
 }
@@ -257,8 +274,9 @@ void buildTheme() {
 }
 
 // A centred panel of buttons in a view of its own.
-void buildButtonView(plat::SceneObject& root, const char* title,
-                     std::initializer_list<std::pair<const char*, std::function<void(plat::SceneObject&)>>> buttons) {
+void buildButtonView(
+    plat::SceneObject& root, const char* title,
+    std::initializer_list<std::pair<const char*, std::function<void(plat::SceneObject&)>>> buttons) {
     plat::SceneObject* view = overlayCanvas("Content", kViewsSortingOrder);
     view->setParent(&root, false);
     plat::RectTransform* panel =

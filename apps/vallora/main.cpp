@@ -3,6 +3,7 @@
 #include "app/VLK_MapLoadingMonitor.h"
 #include "app/scenes/MapScene.h"
 #include "app/scenes/OpenedFiles.h"
+#include "app/scenes/TutorialScenes.h"
 #include "apps/vallora/CommandLine.h"
 
 #include "platform/core/Core.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     plat::ShutdownOnExit quitPath(world);
     plat::Preferences::attachTo(world);
     vallora::registerMapScene();
+    vallora::registerTutorialScenes();
     world.loadScene(vallora::kMapScene);
     for (const std::string& item : cl.open)
         vallora::openFileWithTheApp(item);

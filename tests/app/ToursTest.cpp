@@ -25,7 +25,8 @@ using namespace plat;
 
 namespace {
 
-RectTransform* element(const std::string& name, SceneObject* parent, Vector2 pivot, Vector2 size, Vector2 at) {
+RectTransform* element(const std::string& name, SceneObject* parent, Vector2 pivot, Vector2 size,
+                       Vector2 at) {
     RectTransform* rt = createUiObject(name, parent);
     rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->setPivot(pivot);
@@ -187,7 +188,8 @@ TEST_F(TourOverlay, ClicksReachEveryElementFromTheHoleOnAndNothingOutsideIt) {
     int runs = 0;
     tours->ExecuteIfPrefNotSet("someTour", [&] { ++runs; });
     EXPECT_EQ(runs, 0);
-    tours->ExecuteIfPrefNotSet("someTour", [&] { ++runs; }, true);
+    tours->ExecuteIfPrefNotSet(
+        "someTour", [&] { ++runs; }, true);
     EXPECT_EQ(runs, 1);
 }
 
