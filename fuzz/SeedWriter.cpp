@@ -7,6 +7,10 @@
 #include "platform/storage/Preferences.h"
 #include "platform/text/DateTime.h"
 #include "tools/sample-area/SampleArea.h"
+#include "tracks/VL_ActivityType.h"
+#include "tracks/VL_RouteWayPoint.h"
+#include "tracks/VL_UserTrack.h"
+#include "tracks/VL_UserTrackLocalPersistanceHandler.h"
 
 #include <png.h>
 #include <tiffio.h>
@@ -409,6 +413,37 @@ void recordFiles() {
     writeRecord("plain_record.bin", std::make_unique<vfuzz::FuzzRecord>().get());
 }
 
+// The track store's metadata files and the server's answers to a list and a read.
+void trackStore() {
+    const plat::DateTime when(2024, 2, 29, 23, 59, 59, 999, plat::DateTimeKind::Local);
+    VL_UserTrack track;
+    track.GUID = "dev1user2-5b1f0c1e-8e57-4c43-9d5e-0a0a0a0a0a0a";
+    track.ModificationDate = when;
+    track.CreatedOnServer = true;
+    track.TrackName = "Col \"du\" Lac";
+    track.RecordDate = when.toUniversalTime();
+    track.ActivityType = std::make_shared<VL_ActivityType>();
+    track.ActivityType->serverID = 9;
+    track.ActivityType->name = "Paragliding";
+    track.ActivityType->enumCorrespondance = activities::paragliding;
+    track.Waypoints = {
+        std::make_shared<VL_RouteWayPoint>(std::make_shared<VL_Location>(45.f, 6.f, 1000.f, when)),
+        std::make_shared<VL_RouteWayPoint>()};
+    track.EstimatedElevationGain = std::numeric_limits<float>::quiet_NaN();
+    track.EstimatedDuration = plat::TimeSpan::fromSeconds(3599.9);
+    track.MinAlt = -0.f;
+    writeResult("track_store", "metadata.bin", VL_UserTrackLocalPersistanceHandler::metadataBytes(track));
+    VL_UserTrack bare;
+    bare.GUID = "t";
+    writeResult("track_store", "bare_metadata.bin", VL_UserTrackLocalPersistanceHandler::metadataBytes(bare));
+    writeText("track_store", "list.json",
+              R"([{"track_uid":"a-1","name":"x","updated_at":"2026-06-01T10:00:00Z"},)"
+              R"({"track_uid":"../up","name":"bad"},7,{"name":"no uid"}])");
+    writeText("track_store", "read.json",
+              R"({"track_uid":"a-1","name":"x","public":true,"updated_at":"2026-06-01T10:00:00Z",)"
+              R"("metadata":null,"linestring":{"type":"LineString","coordinates":[[6.5,45.5,1500,1.7e9]]}})");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -421,5 +456,6 @@ int main(int argc, char** argv) {
     terrain();
     texts();
     recordFiles();
+    trackStore();
     return failures == 0 ? 0 : 1;
 }

@@ -38,7 +38,7 @@ std::shared_ptr<plat::Material> tileMaterial() {
     texture->setWrapMode(plat::WrapMode::Clamp);
     texture->setFilterMode(plat::FilterMode::Trilinear);
     texture->apply();
-    auto material = std::make_shared<plat::Material>("Unlit/Texture");
+    auto material = std::make_shared<plat::Material>("Kalto/KaltoTerrain");
     material->name = "Tile";
     material->setMainTexture(texture);
     cached = material;

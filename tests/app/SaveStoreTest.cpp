@@ -123,6 +123,8 @@ TEST_F(SaveStoreTest, MissingOrUnreadableValuesLoadAsNothing) {
     EXPECT_EQ(VL_SaveStore::Load<std::string>("no such key", "replayanim"), std::nullopt);
     EXPECT_EQ(VL_SaveStore::Load<plat::Image>("no such key", "images"), std::nullopt);
     EXPECT_TRUE(logs.lines().empty()) << "a missing value is an ordinary answer";
+    EXPECT_FALSE(fs::exists(folder.path() / "replayanim")) << "loading stores nothing";
+    EXPECT_FALSE(fs::exists(folder.path() / "images"));
 
     fs::create_directories(folder.path() / "replayanim" / VL_StringHash::fileName("a folder"));
     EXPECT_EQ(VL_SaveStore::Load<std::string>("a folder", "replayanim"), std::nullopt);
