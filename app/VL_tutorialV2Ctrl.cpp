@@ -26,9 +26,10 @@ void VL_tutorialV2Ctrl::start() {
     if (currentPage >= static_cast<int>(pages.size())) return; // no page: already over
     setDoubleTaps(false);
     plat::Handle<VL_tutorialV2Ctrl> self(this);
-    locationListener_ = tutorial_links::addLocationListener([self](const std::shared_ptr<VL_Location>& fix, bool) {
-        if (self && fix) tutorial_links::moveGlobeTo(*fix);
-    });
+    locationListener_ =
+        tutorial_links::addLocationListener([self](const std::shared_ptr<VL_Location>& fix, bool) {
+            if (self && fix) tutorial_links::moveGlobeTo(*fix);
+        });
 }
 
 void VL_tutorialV2Ctrl::onDestroy() {
@@ -90,7 +91,8 @@ void VL_tutorialV2Ctrl::openPrompt(const std::string& eventName) {
     promptEvent = eventName;
     if (plat::ui::Text* q = questionText.get())
         q->setText(plat::LocalizationManager::instance().getTranslation(
-            eventName.find("sport") != std::string::npos ? "tutorialV2/sportother" : "tutorialV2/featureother"));
+            eventName.find("sport") != std::string::npos ? "tutorialV2/sportother"
+                                                         : "tutorialV2/featureother"));
     if (plat::SceneObject* prompt = OtherPrompt.get()) prompt->setActive(true);
 }
 

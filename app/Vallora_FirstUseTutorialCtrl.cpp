@@ -28,12 +28,13 @@ void Vallora_FirstUseTutorialCtrl::awake() {
 void Vallora_FirstUseTutorialCtrl::start() {
     // Held weakly and removed with the tutorial: the position service outlives this scene.
     plat::Handle<Vallora_FirstUseTutorialCtrl> self(this);
-    locationListener_ = tutorial_links::addLocationListener([self](const std::shared_ptr<VL_Location>& fix, bool) {
-        Vallora_FirstUseTutorialCtrl* t = self.get();
-        if (!t || t->setCoords || !fix) return;
-        tutorial_links::moveGlobeTo(*fix);
-        t->setCoords = true;
-    });
+    locationListener_ =
+        tutorial_links::addLocationListener([self](const std::shared_ptr<VL_Location>& fix, bool) {
+            Vallora_FirstUseTutorialCtrl* t = self.get();
+            if (!t || t->setCoords || !fix) return;
+            tutorial_links::moveGlobeTo(*fix);
+            t->setCoords = true;
+        });
     Switch2Slide(currentSlide);
     toggleCanvas();
 }
@@ -55,7 +56,8 @@ void Vallora_FirstUseTutorialCtrl::onPlaybackReady(int slot) {
 }
 
 void Vallora_FirstUseTutorialCtrl::onPlaybackStarted(int slot) {
-    if (slot >= 0 && static_cast<std::size_t>(slot) < isPlaying.size()) isPlaying[static_cast<std::size_t>(slot)] = true;
+    if (slot >= 0 && static_cast<std::size_t>(slot) < isPlaying.size())
+        isPlaying[static_cast<std::size_t>(slot)] = true;
 }
 
 void Vallora_FirstUseTutorialCtrl::onPlaybackStopped(int slot) {
@@ -86,7 +88,8 @@ void Vallora_FirstUseTutorialCtrl::Switch2Slide(int n) {
     if (plat::RectTransform* container = ScreenContainer.get())
         for (std::size_t i = 0; i < container->sceneObject().childCount(); ++i)
             container->sceneObject().child(i)->setActive(false);
-    if (plat::SceneObject* screen = ScreenAndVideos[static_cast<std::size_t>(n)].screen.get()) screen->setActive(true);
+    if (plat::SceneObject* screen = ScreenAndVideos[static_cast<std::size_t>(n)].screen.get())
+        screen->setActive(true);
     switchVideo(n);
 }
 

@@ -46,7 +46,8 @@ std::shared_ptr<plat::Sprite> drawnIcon(const char* name, const std::function<bo
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1;
-            const float v = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+            // Rows run top down: v grows upwards on the screen.
+            const float v = 1 - (static_cast<float>(y) + 0.5f) / kSize * 2;
             if (inside(u, v))
                 tex->rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4 + 3] = 255;
         }
@@ -204,11 +205,11 @@ void buildGlobeControls() {
     flat->onClick().addListener(bind(plat::Handle<VL_2DBtnHandler>(view), &VL_2DBtnHandler::ToggleViewMode));
 
     auto* share = root->addComponent<VL_ShareScreenShot>();
-    button("ShareBtn", root, {0, 1}, {12, -12},
+    button("ShareBtn", root, {0, 1}, {12, -60},
            bind(plat::Handle<VL_ShareScreenShot>(share), &VL_ShareScreenShot::ShareScreenShotUsingShareSheet),
            "Share");
     button(
-        "HelpBtn", root, {0, 1}, {12, -64},
+        "HelpBtn", root, {0, 1}, {12, -112},
         [] {
             if (auto* views = Vallora_AppViewManager::Instance()) views->switch2View(kHelpCenterView);
         },

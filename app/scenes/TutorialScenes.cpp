@@ -40,8 +40,8 @@ plat::RectTransform* element(const std::string& name, plat::SceneObject* parent,
     return rt;
 }
 
-plat::ui::Text* text(plat::SceneObject* parent, const std::string& name, const std::string& content, float size,
-                     plat::Vector2 offset, plat::Vector2 box = {640, 60}) {
+plat::ui::Text* text(plat::SceneObject* parent, const std::string& name, const std::string& content,
+                     float size, plat::Vector2 offset, plat::Vector2 box = {640, 60}) {
     auto* t = element(name, parent, box, offset)->sceneObject().addComponent<plat::ui::Text>(content);
     t->setFontSize(size);
     t->setColor({1, 1, 1, 1});
@@ -109,12 +109,14 @@ void buildTutorial(plat::Scene&) {
         return ScreenVideoPair{obj, s.video};
     };
 
-    ScreenVideoPair welcome = makeSlide({"Welcome", "Welcome to Vallora",
-                                         "3D maps for the mountains, online and offline", "intro_phone1.mp4"});
-    button(welcome.screen.get(), "NextBtn", "Next", {0, -120}, call(h, &Vallora_FirstUseTutorialCtrl::Switch2NextSlide));
-    ScreenVideoPair location = makeSlide({"Location", "Where are you?",
-                                          "Your position puts you on the map and records your tracks",
-                                          "intro_phone2.mp4"});
+    ScreenVideoPair welcome =
+        makeSlide({"Welcome", "Welcome to Vallora", "3D maps for the mountains, online and offline",
+                   "intro_phone1.mp4"});
+    button(welcome.screen.get(), "NextBtn", "Next", {0, -120},
+           call(h, &Vallora_FirstUseTutorialCtrl::Switch2NextSlide));
+    ScreenVideoPair location =
+        makeSlide({"Location", "Where are you?", "Your position puts you on the map and records your tracks",
+                   "intro_phone2.mp4"});
     button(location.screen.get(), "AllowBtn", "Allow", {-120, -120},
            call(h, &Vallora_FirstUseTutorialCtrl::allowLocationAccess));
     button(location.screen.get(), "DenyBtn", "Not now", {120, -120},
@@ -145,14 +147,17 @@ void buildTutorial(plat::Scene&) {
         }
         ctrl->sportsSpecificScreens.push_back(std::move(pair));
     };
-    sportSlides("paragliding",
-                {{"ParaglidingAirspaces", "Fly in 3D", "Airspaces, wind and thermals over the relief", "paragliding.mp4"},
-                 {"ParaglidingReplay", "Replay your flights", "Open a track file to see it on the globe", ""}});
+    sportSlides("paragliding", {{"ParaglidingAirspaces", "Fly in 3D",
+                                 "Airspaces, wind and thermals over the relief", "paragliding.mp4"},
+                                {"ParaglidingReplay", "Replay your flights",
+                                 "Open a track file to see it on the globe", ""}});
     sportSlides("skitouring",
-                {{"SkitouringSlopes", "Read the slopes", "Steepness and aspects shaded on the terrain", "skitouring.mp4"},
+                {{"SkitouringSlopes", "Read the slopes", "Steepness and aspects shaded on the terrain",
+                  "skitouring.mp4"},
                  {"SkitouringAvalanche", "Avalanche bulletins", "The danger by aspect and altitude", ""}});
-    sportSlides("other", {{"OtherRoutes", "Find routes", "Route suggestions and the map of departures", "other.mp4"},
-                          {"OtherOffline", "Go offline", "Download an area before you leave", ""}});
+    sportSlides("other",
+                {{"OtherRoutes", "Find routes", "Route suggestions and the map of departures", "other.mp4"},
+                 {"OtherOffline", "Go offline", "Download an area before you leave", ""}});
 }
 
 // ---------------------------------------------------------------- the onboarding pages
@@ -174,13 +179,15 @@ void buildOnboarding(plat::Scene&) {
     plat::SceneObject* sport = page("Sport", "Your main sport?");
     float y = 20;
     for (const char* s : {"paragliding", "skitouring", "hiking", "other"}) {
-        button(sport, std::string(s) + "Btn", s, {0, y}, call(h, &VL_tutorialV2Ctrl::mainSport, std::string(s)));
+        button(sport, std::string(s) + "Btn", s, {0, y},
+               call(h, &VL_tutorialV2Ctrl::mainSport, std::string(s)));
         y -= 56;
     }
     plat::SceneObject* feature = page("Feature", "What are you most interested in?");
     y = 20;
     for (const char* f : {"routes", "weather", "offline", "other"}) {
-        button(feature, std::string(f) + "Btn", f, {0, y}, call(h, &VL_tutorialV2Ctrl::mainFeature, std::string(f)));
+        button(feature, std::string(f) + "Btn", f, {0, y},
+               call(h, &VL_tutorialV2Ctrl::mainFeature, std::string(f)));
         y -= 56;
     }
     plat::SceneObject* location = page("Location", "May the map use your position?");

@@ -1,6 +1,7 @@
 // The first-use tutorial and the onboarding pages, loaded through the scene system from their real
 // builders, with the video player stand-in, the analytics recorder and the real map scene (its
 // hosts pointed at a closed port).
+#include "app/scenes/TutorialScenes.h"
 #include "app/SorvinLoadingMessageDisplay.h"
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_TutorialLinks.h"
@@ -9,7 +10,6 @@
 #include "app/ValloraLoadingMessage.h"
 #include "app/Vallora_FirstUseTutorialCtrl.h"
 #include "app/scenes/MapScene.h"
-#include "app/scenes/TutorialScenes.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/geo/VL_Location.h"
 #include "engine/requests/RequestStack.h"
