@@ -5,6 +5,7 @@
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_attributionDisplayHandler.h"
 #include "app/Vallora_AppViewManager.h"
+#include "app/scenes/AccountScreens.h"
 #include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapGuides.h"
@@ -218,6 +219,7 @@ void build(plat::Scene&) {
     overlay.alwaysVisible = true;
     overlay.fullscreen = false;
     views->AppViews.push_back(std::move(overlay));
+    buildAccountScreens(*views);
     buildMapGuides();
 }
 

@@ -1,6 +1,7 @@
 // The program: parses the flags, sets up the data folder and the world, and runs the first scene in a
 // window or headless.
 #include "app/VLK_MapLoadingMonitor.h"
+#include "app/scenes/LoginScene.h"
 #include "app/scenes/MapScene.h"
 #include "app/scenes/OpenedFiles.h"
 #include "app/scenes/TutorialScenes.h"
@@ -8,6 +9,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/core/Shutdown.h"
+#include "platform/device/LinkActivation.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/render/AppWindow.h"
 #include "platform/render/HeadlessTarget.h"
@@ -50,10 +52,16 @@ int main(int argc, char** argv) {
     plat::ShutdownOnExit quitPath(world);
     plat::Preferences::attachTo(world);
     vallora::registerMapScene();
+    vallora::registerLoginScene();
     vallora::registerTutorialScenes();
     world.loadScene(vallora::kMapScene);
-    for (const std::string& item : cl.open)
-        vallora::openFileWithTheApp(item);
+    // A link is handed to the app like the phone's link activation; anything else is a file.
+    for (const std::string& item : cl.open) {
+        if (item.find("://") != std::string::npos)
+            plat::LinkActivationEvent::shared().raise(item);
+        else
+            vallora::openFileWithTheApp(item);
+    }
 
     plat::RunOptions run;
     run.frames = cl.frames;

@@ -37,9 +37,11 @@ bool SystemBrowser::isOpenableUrl(std::string_view url) {
         rest = url.substr(8);
     else if (startsWithNoCase(url, "http://"))
         rest = url.substr(7);
+    else if (startsWithNoCase(url, "mailto:"))
+        rest = url.substr(7);
     else
         return false;
-    if (rest.empty() || rest.front() == '/') return false; // a host is needed
+    if (rest.empty() || rest.front() == '/') return false; // a host (or an address) is needed
     for (char c : url)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
     return true;
@@ -47,8 +49,8 @@ bool SystemBrowser::isOpenableUrl(std::string_view url) {
 
 Status SystemBrowser::openURL(std::string_view url) {
     if (!isOpenableUrl(url)) {
-        logWarning("Browser: refused to open a URL that is not http or https");
-        return fail("Only http and https addresses can be opened in the browser");
+        logWarning("Browser: refused to open a URL that is not http, https or mailto");
+        return fail("Only http, https and mailto addresses can be opened in the browser");
     }
     return launch({std::string(kOpener), std::string(url)});
 }

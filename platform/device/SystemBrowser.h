@@ -1,5 +1,5 @@
 #pragma once
-// The phone's "open in the browser": hands an http or https URL to the desktop's opener
+// The phone's "open in the browser": hands an http, https or mailto URL to the desktop's opener
 // ("xdg-open URL"), started directly with an argument vector, never through a shell, so nothing in
 // the URL can run as a command. Other schemes are refused. Tests replace the launcher to record
 // what would be started. Main thread only.
@@ -19,7 +19,7 @@ public:
 
     static constexpr std::string_view kOpener = "xdg-open";
 
-    // Opens the URL when it is an http or https URL without blanks or control characters.
+    // Opens the URL when it is an http, https or mailto URL without blanks or control characters.
     static Status openURL(std::string_view url);
     static bool isOpenableUrl(std::string_view url);
 

@@ -292,14 +292,13 @@ TEST_F(ViewManager, TheMapsOwnUiIsAViewThatStaysAndCoversNothing) {
     vtest::MapSceneRun run(*h, vtest::MapSceneRun::closedHost());
     Vallora_AppViewManager* manager = Vallora_AppViewManager::Instance();
     ASSERT_NE(manager, nullptr);
+    // The map's UI is the first view; the screens the map opens come after it.
     ASSERT_GE(manager->AppViews.size(), 1u);
     const VL_AppView& chrome = manager->AppViews[0];
-    // The map's other screens wait, hidden, until a button opens them.
-    for (std::size_t i = 1; i < manager->AppViews.size(); ++i) {
-        EXPECT_FALSE(manager->AppViews[i].displayOnStart) << manager->AppViews[i].viewTemplate;
-        EXPECT_FALSE(manager->AppViews[i].alwaysVisible) << manager->AppViews[i].viewTemplate;
-    }
     EXPECT_EQ(chrome.viewTemplate, vallora::kMapsCanvasView);
+    for (std::size_t i = 1; i < manager->AppViews.size(); ++i)
+        EXPECT_FALSE(manager->AppViews[i].displayOnStart || manager->AppViews[i].alwaysVisible)
+            << manager->AppViews[i].viewTemplate << ": only the map's UI shows at start";
     EXPECT_TRUE(chrome.alwaysVisible);
     EXPECT_FALSE(chrome.fullscreen);
     EXPECT_EQ(viewChanges(), (std::vector<std::string>{"MapsCanvas"}));

@@ -1,98 +1,89 @@
-// The video player, mail and store-review stand-ins.
-#include "platform/core/Core.h"
-#include "platform/device/DeviceInfo.h"
-#include "platform/device/MailComposer.h"
-#include "platform/device/StoreReview.h"
-#include "platform/device/SystemBrowser.h"
-#include "platform/device/VideoPlayerManager.h"
-#include "tests/support/SceneHarness.h"
+// The stand-ins of the phone's link activation, web view and photo gallery.
+#include "platform/core/World.h"
+#include "platform/device/LinkActivation.h"
+#include "platform/device/PhotoGallery.h"
+#include "platform/device/WebView.h"
+#include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-using namespace plat;
+#include <fstream>
 
 namespace {
 
-// Records the events with their slot, in order.
-struct RecordingPlayer : VideoPlayerManager {
-    std::vector<std::string> got;
-    void onPlaybackReady(int slot) override { got.push_back("ready" + std::to_string(slot)); }
-    void onPlaybackStarted(int slot) override { got.push_back("started" + std::to_string(slot)); }
-    void onPlaybackStopped(int slot) override { got.push_back("stopped" + std::to_string(slot)); }
-};
+using plat::LinkActivationEvent;
 
-TEST(VideoPlayerStandIn, AutoPlaySlotsStartAFrameLaterAndThePositionAdvancesInMilliseconds) {
-    vtest::SceneHarness h;
-    SceneObject* obj = SceneObject::create("Videos");
-    auto* p = obj->addComponent<RecordingPlayer>();
-    p->videoSlots = {{true, "a.mp4"}, {false, "b.mp4"}};
-    // Slots are scene data: set before awake, which the first frame's batch runs after the builder.
-    p->setUpVideoPlayers();
-    h.step(1, 0.02f);
-    EXPECT_TRUE(p->got.empty());
-    h.step(1, 0.02f);
-    EXPECT_EQ(p->got, (std::vector<std::string>{"ready0", "started0"}));
-    EXPECT_EQ(p->getPosition(0), 0);
-    h.step(5, 0.02f);
-    EXPECT_EQ(p->getPosition(0), 100);
-    EXPECT_EQ(p->getPosition(1), 0);
-    EXPECT_EQ(p->getPosition(7), 0); // no such slot
-
-    // A new content plays from its start, reported again a frame later.
-    p->changeContent(0, "c.mp4");
-    EXPECT_EQ(p->getPosition(0), 0);
-    EXPECT_FALSE(p->videoSlots[0].ready);
-    h.step(2, 0.02f);
-    EXPECT_EQ(p->got.size(), 4u);
-    EXPECT_TRUE(p->videoSlots[0].playing);
-    p->stop(0);
-    p->stop(1); // not playing: no event
-    EXPECT_EQ(p->got.back(), "stopped0");
-    EXPECT_EQ(p->got.size(), 5u);
-    p->changeContent(1, "d.mp4"); // a stopped slot stays stopped
-    h.step(3, 0.02f);
-    EXPECT_FALSE(p->videoSlots[1].playing);
-    p->play(1);
-    h.step(2, 0.02f);
-    EXPECT_EQ(p->got.back(), "started1");
+TEST(LinkActivationTest, LinksWaitForTheFirstListenerThenGoToEveryListener) {
+    LinkActivationEvent& event = LinkActivationEvent::shared();
+    event.reset();
+    event.raise("vallora://a");
+    event.raise("vallora://b");
+    EXPECT_EQ(event.pendingCount(), 2u);
+    std::vector<std::string> first, second;
+    const auto id1 = event.add([&](const plat::LinkActivation& a) { first.push_back(a.url); });
+    EXPECT_EQ(first, (std::vector<std::string>{"vallora://a", "vallora://b"})) << "kept links, in order";
+    EXPECT_EQ(event.pendingCount(), 0u);
+    const auto id2 = event.add([&](const plat::LinkActivation& a) { second.push_back(a.url); });
+    EXPECT_TRUE(second.empty()) << "handed out once";
+    event.raise("vallora://c");
+    EXPECT_EQ(first.back(), "vallora://c");
+    EXPECT_EQ(second, std::vector<std::string>{"vallora://c"});
+    event.remove(id1);
+    event.remove(id2);
+    EXPECT_EQ(event.listenerCount(), 0u);
+    event.raise("vallora://d");
+    EXPECT_EQ(event.pendingCount(), 1u);
+    event.reset();
 }
 
-TEST(MailStandIn, OnlyShortMailtoAddressesGoToTheOpenerAsOneArgument) {
-    std::vector<std::vector<std::string>> launched;
-    SystemBrowser::setLauncher([&](const std::vector<std::string>& argv) {
-        launched.push_back(argv);
-        return Status{};
+TEST(WebViewTest, ALoadedPageFinishesOnTheNextFrame) {
+    plat::World world;
+    plat::WebView view(world);
+    std::vector<std::string> finished;
+    view.onPageFinished([&](int status, const std::string& url) {
+        EXPECT_EQ(status, 200);
+        finished.push_back(url);
     });
-    struct Case {
-        std::string url;
-        bool opens;
-    };
-    const std::string limit(MailComposer::kMaxArgumentBytes - 1 - 7, 'a');
-    for (const Case& c : {Case{"mailto:a@b.example?subject=Hi%20there", true}, Case{"MAILTO:a@b.example", true},
-                          Case{"mailto:", false}, Case{"https://a.example", false},
-                          Case{"mailto:a@b.example?subject=two words", false},
-                          Case{"mailto:a@b.example\n--flag", false}, Case{"mailto:" + limit, true},
-                          Case{"mailto:" + limit + "a", false}}) {
-        launched.clear();
-        EXPECT_EQ(static_cast<bool>(MailComposer::openMailto(c.url)), c.opens) << c.url.substr(0, 60);
-        ASSERT_EQ(launched.size(), c.opens ? 1u : 0u);
-        if (c.opens) {
-            EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", c.url}));
-        }
-    }
-    SystemBrowser::setLauncher(nullptr);
+    view.load("https://vallora.example/a");
+    EXPECT_EQ(view.requestedUrl(), "https://vallora.example/a");
+    EXPECT_EQ(view.url(), "");
+    EXPECT_TRUE(finished.empty());
+    world.step(0.f);
+    EXPECT_EQ(view.url(), "https://vallora.example/a");
+    EXPECT_EQ(finished.size(), 1u);
+    world.step(0.f);
+    EXPECT_EQ(finished.size(), 1u) << "once per load";
+    view.show(false, false, 0.4f);
+    EXPECT_TRUE(view.visible());
+    view.hide(false, false, 0.4f);
+    EXPECT_FALSE(view.visible());
+    EXPECT_FLOAT_EQ(view.lastTransitionDuration(), 0.4f);
 }
 
-TEST(DeviceStandIns, ReviewsAreCountedAndTheDeviceDescribesItself) {
-    StoreReview::resetForTests();
-    StoreReview::requestReview();
-    StoreReview::requestReview();
-    EXPECT_EQ(StoreReview::requestCount(), 2u);
-    EXPECT_FALSE(DeviceInfo::deviceModel().empty());
-    EXPECT_EQ(DeviceInfo::operatingSystem().rfind("Linux", 0), 0u) << DeviceInfo::operatingSystem();
+TEST(PhotoGalleryTest, ThePickerHandsOutTheFileOrAnError) {
+    vtest::TempDataFolder tmp;
+    const auto file = tmp.path() / "photo.jpg";
+    std::ofstream(file, std::ios::binary) << "JPEGBYTES";
+    std::vector<std::string> outcomes;
+    auto record = [&](plat::Result<std::vector<std::uint8_t>> r) {
+        outcomes.push_back(r ? std::string(r->begin(), r->end()) : "error: " + r.error().message);
+    };
+    plat::PhotoGallery::setPickedFile(file.string());
+    plat::PhotoGallery::pickImage(record);
+    plat::PhotoGallery::setPickedFile((tmp.path() / "missing.jpg").string());
+    plat::PhotoGallery::pickImage(record);
+    plat::PhotoGallery::setPickedFile("");
+    plat::PhotoGallery::pickImage(record);
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0], "JPEGBYTES");
+    EXPECT_EQ(outcomes[1].rfind("error: cannot read", 0), 0u) << outcomes[1];
+    EXPECT_EQ(outcomes[2], "error: no image was selected");
+    plat::PhotoGallery::setPermission(plat::PhotoGallery::Permission::Denied);
+    EXPECT_FALSE(plat::PhotoGallery::hasReadPermission());
+    plat::PhotoGallery::Permission answered = plat::PhotoGallery::Permission::Granted;
+    plat::PhotoGallery::requestReadPermission([&](plat::PhotoGallery::Permission p) { answered = p; });
+    EXPECT_EQ(answered, plat::PhotoGallery::Permission::Denied);
+    plat::PhotoGallery::setPermission(plat::PhotoGallery::Permission::Granted);
 }
 
 } // namespace

@@ -44,6 +44,21 @@ TEST(SystemBrowserTest, OnlyHttpAndHttpsUrlsAreOpened) {
     SystemBrowser::setLauncher(nullptr);
 }
 
+TEST(SystemBrowserTest, MailAddressesOpenInTheMailProgram) {
+    std::vector<std::vector<std::string>> started;
+    SystemBrowser::setLauncher([&](const std::vector<std::string>& argv) -> plat::Status {
+        started.push_back(argv);
+        return {};
+    });
+    EXPECT_TRUE(SystemBrowser::openURL("mailto:help@example.org?subject=Map"));
+    EXPECT_TRUE(SystemBrowser::openURL("MAILTO:help@example.org"));
+    EXPECT_FALSE(SystemBrowser::openURL("mailto:"));
+    EXPECT_FALSE(SystemBrowser::openURL("mailto:a@example.org\nBcc: b@example.org"));
+    EXPECT_FALSE(SystemBrowser::openURL("mailto:a b@example.org"));
+    EXPECT_EQ(started.size(), 2u);
+    SystemBrowser::setLauncher(nullptr);
+}
+
 TEST(SystemBrowserTest, SpawnPassesArgumentsWithoutAShell) {
     const auto dir = std::filesystem::temp_directory_path() / ("vallora-spawn-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
