@@ -71,11 +71,11 @@ TEST(MailStandIn, OnlyShortMailtoAddressesGoToTheOpenerAsOneArgument) {
         bool opens;
     };
     const std::string limit(MailComposer::kMaxArgumentBytes - 1 - 7, 'a');
-    for (const Case& c : {Case{"mailto:a@b.example?subject=Hi%20there", true}, Case{"MAILTO:a@b.example", true},
-                          Case{"mailto:", false}, Case{"https://a.example", false},
-                          Case{"mailto:a@b.example?subject=two words", false},
-                          Case{"mailto:a@b.example\n--flag", false}, Case{"mailto:" + limit, true},
-                          Case{"mailto:" + limit + "a", false}}) {
+    for (const Case& c :
+         {Case{"mailto:a@b.example?subject=Hi%20there", true}, Case{"MAILTO:a@b.example", true},
+          Case{"mailto:", false}, Case{"https://a.example", false},
+          Case{"mailto:a@b.example?subject=two words", false}, Case{"mailto:a@b.example\n--flag", false},
+          Case{"mailto:" + limit, true}, Case{"mailto:" + limit + "a", false}}) {
         launched.clear();
         EXPECT_EQ(static_cast<bool>(MailComposer::openMailto(c.url)), c.opens) << c.url.substr(0, 60);
         ASSERT_EQ(launched.size(), c.opens ? 1u : 0u);
