@@ -1,9 +1,10 @@
 #include "app/VL_TutorialLinks.h"
 
+#include "app/VL_DisplayOnlyForSportsService.h"
+
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/geo/VL_Location.h"
 #include "platform/core/Event.h"
-#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/storage/Preferences.h"
 #include "tracks/VL_ActivityType.h"
@@ -13,7 +14,6 @@ namespace tutorial_links {
 namespace {
 
 constexpr float kTutorialZoom = 20000.f;
-constexpr const char* kActivityTypeIDKey = "ActivityTypeID";
 
 // The fixes until the device-position service carries them.
 plat::Event<const std::shared_ptr<VL_Location>&, bool>& locations() {
@@ -40,10 +40,14 @@ void publishLocation(const std::shared_ptr<VL_Location>& fix) {
 }
 
 void setActivityWithServerId(int serverId) {
-    if (VL_ActivityTypeService* service = VL_ActivityTypeService::Instance())
-        if (!service->getActivityTypeWithId(serverId))
-            plat::logWarningF("No activity with server id {} in this scene; stored for the map", serverId);
-    plat::Preferences::setInt(kActivityTypeIDKey, serverId);
+    const VL_ActivityTypeService* types = VL_ActivityTypeService::Instance();
+    if (VL_ActivityTypePtr type = types ? types->getActivityTypeWithId(serverId) : nullptr)
+        if (VL_DisplayOnlyForSportsService* sports = VL_DisplayOnlyForSportsService::Instance()) {
+            sports->setActivity(std::move(type)); // also stores its id
+            return;
+        }
+    // A scene without the activity list (the tutorial's own): stored for the map, which restores it.
+    plat::Preferences::setInt(VL_DisplayOnlyForSportsService::kActivityTypeIDKey, serverId);
 }
 
 bool moveGlobeTo(const VL_Location& fix) {

@@ -7,6 +7,7 @@
 #include "app/Vallora_AppViewManager.h"
 #include "app/scenes/AccountScreens.h"
 #include "app/scenes/AirspaceLayer.h"
+#include "app/scenes/LinkedServicesScreens.h"
 #include "app/scenes/LoadingMessageTemplates.h"
 #include "app/scenes/MapGuides.h"
 #include "app/scenes/MapKeyboardControls.h"
@@ -220,6 +221,7 @@ void build(plat::Scene&) {
     overlay.fullscreen = false;
     views->AppViews.push_back(std::move(overlay));
     buildAccountScreens(*views);
+    buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
     buildMapGuides();
 }
 
@@ -229,6 +231,7 @@ void registerMapScene() {
     registerTileTemplates();
     registerLoadingMessageTemplates();
     registerAirspaceTemplates();
+    registerLinkedServiceTemplates();
     registerMapGuideTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);

@@ -125,10 +125,22 @@ void appendHex(std::string& out, unsigned v) {
     out += kDigits[v & 0xf];
 }
 
+// The fitness renewal address carries its token in the path, with nothing after it that could be
+// told apart from the token: the rest of the text goes.
+std::string_view cutRenewalToken(std::string_view text) {
+    static constexpr std::string_view kMarker = "refreshtoken=";
+    for (std::size_t p = 0; p + kMarker.size() <= text.size(); ++p)
+        if (plat::equalsIgnoreCase(text.substr(p, kMarker.size()), kMarker))
+            return text.substr(0, p + kMarker.size());
+    return text;
+}
+
 } // namespace
 
 std::string redactSecrets(std::string_view text) {
-    std::string s = maskUserInfo(maskPairs(text));
+    const std::string_view kept = cutRenewalToken(text);
+    std::string s = maskUserInfo(maskPairs(kept));
+    if (kept.size() < text.size()) s.append(kMask);
     std::lock_guard lock(valuesMutex());
     for (const auto& v : values())
         for (std::size_t p = s.find(v); p != std::string::npos; p = s.find(v, p + kMask.size()))

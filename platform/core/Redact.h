@@ -17,7 +17,9 @@ namespace plat {
 //  - the whole user info of a URL-like value: everything between "scheme://" and the last "@"
 //    before the value ends (a space, a quote, an angle bracket, a control character or the end), so
 //    a password holding "/", "?" or "#" is hidden whole too;
-//  - every value registered with addRedactedValue (keys that travel in a path segment).
+//  - every value registered with addRedactedValue (keys that travel in a path segment);
+//  - everything after the first "refreshtoken=" (any case), wherever it stands: the renewal address
+//    ends in its token, which no character reliably ends.
 std::string redactSecrets(std::string_view text);
 
 // Returns `text` with control characters written as escapes: "\n", "\r", "\t", "\xHH" for the other

@@ -122,6 +122,14 @@ bool WebRequest::setHeader(std::string name, std::string value) {
     return true;
 }
 
+bool WebRequest::replaceHeader(std::string name, std::string value) {
+    if (sealed("replaceHeader")) return false;
+    if (!validHeader(name, value)) return setHeader(std::move(name), std::move(value));
+    std::erase_if(headers_, [&](const HttpHeader& h) { return plat::equalsIgnoreCase(h.name, name); });
+    headers_.push_back({std::move(name), std::move(value)});
+    return true;
+}
+
 void WebRequest::replaceContentType(std::string type) {
     std::erase_if(headers_,
                   [](const HttpHeader& h) { return plat::equalsIgnoreCase(h.name, "Content-Type"); });

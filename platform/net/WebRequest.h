@@ -68,6 +68,8 @@ public:
     // Adds a request header, in order. A name that is not an HTTP token, or a value holding CR, LF
     // or NUL, is refused: the call returns false and the request fails when sent, without going out.
     bool setHeader(std::string name, std::string value);
+    // As setHeader, after removing the headers of that name (any case) set before.
+    bool replaceHeader(std::string name, std::string value);
     // Raw body for POST, PUT or DELETE. A non-empty `contentType` replaces any Content-Type header;
     // with none at all the body goes out as "application/octet-stream". A GET with a body fails
     // when sent.

@@ -91,8 +91,9 @@ TEST_F(LogServiceTest, SecretsInLoggedUrlsAreRedacted) {
     const Case cases[] = {
         {"0 - Timeout - http://h/REST/v1/Imagery/Metadata/Aerial?key=SECRETKEY",
          "0 - Timeout - http://h/REST/v1/Imagery/Metadata/Aerial?key=***"},
+        // The renewal token ends its address: everything after the marker goes.
         {"401 - denied - https://h/renew?client=1&refreshtoken=r3fr3sh&x=2",
-         "401 - denied - https://h/renew?client=1&refreshtoken=***&x=2"},
+         "401 - denied - https://h/renew?client=1&refreshtoken=***"},
         {"500 - e - https://bob:hunter2@h.example/x", "500 - e - https://***@h.example/x"},
         {"500 - e - https://bob:se/cret?PW#1@h.example/x", "500 - e - https://***@h.example/x"},
         {"404 - e - https://w.example/PathKey1234/wmts?layer=a",

@@ -3,6 +3,7 @@
 // hosts pointed at a closed port).
 #include "app/scenes/TutorialScenes.h"
 #include "app/SorvinLoadingMessageDisplay.h"
+#include "app/VL_DisplayOnlyForSportsService.h"
 #include "app/VL_ExecuteNextFrameService.h"
 #include "app/VL_TutorialLinks.h"
 #include "app/VL_Tutorials.h"
@@ -26,6 +27,7 @@
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/app/MapSceneRun.h"
 #include "tests/support/engine/CameraScene.h"
+#include "tracks/VL_ActivityType.h"
 #include "tracks/VL_RouteComputationCtrl.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +308,23 @@ TEST_F(Onboarding, PagesLogTheirAnswersAdvanceByThemselvesOnApplyingAndEndTheSce
     // The globe no longer jumps to each fix.
     tutorial_links::publishLocation(fix(46.5f, 7.5f, 500.f));
     EXPECT_NEAR(run.camera->getLat(), 45.83f, 1e-3f);
+}
+
+TEST_F(Onboarding, ParaglidingOverTheMapMakesTheMapsActivityWithServerIdNineCurrent) {
+    vtest::MapSceneRun run(h, vtest::MapSceneRun::closedHost());
+    h.world().loadScene(vallora::kOnboardingScene, LoadSceneMode::Additive);
+    run.frame();
+    press("Welcome/StartBtn");
+    press("Sport/paraglidingBtn");
+    EXPECT_EQ(page(), "Feature");
+    auto* sports = VL_DisplayOnlyForSportsService::Instance();
+    ASSERT_NE(sports, nullptr);
+    ASSERT_NE(sports->getActivity(), nullptr);
+    EXPECT_EQ(sports->getActivity()->ServerID(), 9);
+    EXPECT_TRUE(
+        sports->isCurrentActivity(VL_ActivityTypeService::Instance()->getActivityTypeWithId(9).get()));
+    EXPECT_EQ(Preferences::getInt("ActivityTypeID"), 9);
+    EXPECT_EQ(events->names().back(), "tutorial_sport_paragliding");
 }
 
 TEST_F(Onboarding, ApplyingAdvancesOnlyWhileItShowsAndFeaturesOtherThanOtherLogNothing) {

@@ -183,10 +183,16 @@ TEST_F(AccountScreens, TheWatchCodeGoesToTheMainHostWithTheAccount) {
     EXPECT_EQ(sent[0].query, "code=one-time-1");
     EXPECT_EQ(sent[0].header("user-token"), ada().token);
 
+    // The same link again is a replay: dropped, nothing sent.
+    VL_DeepLinkHandlerService::Instance()->handleUrl(link);
+    for (int i = 0; i < 5; ++i)
+        h().world().step(0.f);
+    EXPECT_EQ(requestsTo("/oauth/suunto").size(), 1u);
+
     HttpFault fault;
     fault.status = 502;
     server.http().setFault("GET", "/oauth/*", fault);
-    VL_DeepLinkHandlerService::Instance()->handleUrl(link);
+    VL_DeepLinkHandlerService::Instance()->handleUrl(server.baseUrl() + "/oauth/suunto?code=one-time-2");
     ASSERT_TRUE(pump([&] { return hasBox(VL_DeepLinkHandlerService::kWatchErrorText); }));
     EXPECT_NE(VL_LogService::Instance()->getLogs().find("{}"), std::string::npos)
         << "the answer's body is kept";

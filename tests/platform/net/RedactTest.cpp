@@ -43,6 +43,25 @@ TEST(RedactTest, SecretQueryValuesAreHiddenWhereverTheyStand) {
         EXPECT_EQ(redactSecrets(c.in), c.out) << c.in;
 }
 
+TEST(RedactTest, EverythingAfterTheRenewalMarkerIsCut) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    // The renewal token ends the address, so no character can be trusted to end it.
+    const Case cases[] = {
+        {"0 - timeout - https://m.example/stravarefreshtokenrefreshtoken=a&b#c d\"e",
+         "0 - timeout - https://m.example/stravarefreshtokenrefreshtoken=***"},
+        {"GET https://m.example/stravarefreshtokenREFRESHTOKEN=tok en then more",
+         "GET https://m.example/stravarefreshtokenREFRESHTOKEN=***"},
+        {"refreshtoken=", "refreshtoken="},
+        {"?refresh_token=abc&x=1", "?refresh_token=***&x=1"}, // an ordinary pair stays a pair
+        {"refreshtoken is not set", "refreshtoken is not set"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(redactSecrets(c.in), c.out) << c.in;
+}
+
 TEST(RedactTest, RegisteredValuesAreHiddenInPathsToo) {
     plat::clearRedactedValues();
     plat::addRedactedValue("abc"); // too short to hide safely
