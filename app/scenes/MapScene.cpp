@@ -9,6 +9,7 @@
 #include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LinkedServicesScreens.h"
 #include "app/scenes/LoadingMessageTemplates.h"
+#include "app/scenes/MapGuides.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/TileTemplates.h"
@@ -223,6 +224,7 @@ void build(plat::Scene&) {
     views->AppViews.push_back(std::move(overlay));
     buildAccountScreens(*views);
     buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
+    buildMapGuides();
 }
 
 } // namespace
@@ -232,6 +234,7 @@ void registerMapScene() {
     registerLoadingMessageTemplates();
     registerAirspaceTemplates();
     registerLinkedServiceTemplates();
+    registerMapGuideTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }

@@ -4,11 +4,13 @@
 #include "app/scenes/LoginScene.h"
 #include "app/scenes/MapScene.h"
 #include "app/scenes/OpenedFiles.h"
+#include "app/scenes/TutorialScenes.h"
 #include "apps/vallora/CommandLine.h"
 
 #include "platform/core/Core.h"
 #include "platform/core/Shutdown.h"
 #include "platform/device/LinkActivation.h"
+#include "platform/device/ShareSheet.h"
 #include "platform/render/AppWindow.h"
 #include "platform/render/HeadlessTarget.h"
 #include "platform/storage/DataFolder.h"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     plat::Preferences::attachTo(world);
     vallora::registerMapScene();
     vallora::registerLoginScene();
+    vallora::registerTutorialScenes();
     world.loadScene(vallora::kMapScene);
     // A link is handed to the app like the phone's link activation; anything else is a file.
     for (const std::string& item : cl.open) {
@@ -92,6 +95,8 @@ int main(int argc, char** argv) {
     }
     if (!target) return 1;
     target->attach(world);
+    // Sharing takes its screenshot from the last frame drawn.
+    plat::ShareSheet::setScreenCapture([t = target.get()](plat::Image& out) { return t->readPixels(out); });
     int code = 0;
     {
         // The UI pass draws after the scene; it goes before the target is detached.
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
     if (code == 0 && !run.screenshot.empty())
         plat::logInfoF("Screenshot written to {}", run.screenshot.string());
     plat::Shutdown::run(world);
+    plat::ShareSheet::setScreenCapture(nullptr);
     target->detach();
     plat::Preferences::detach();
     return code;
