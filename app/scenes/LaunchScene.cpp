@@ -1,13 +1,13 @@
 #include "app/scenes/LaunchScene.h"
 
 #include "app/VL_LaunchViewCtrl.h"
-#include "app/scenes/FirstUseTutorialScene.h"
+#include "app/Vallora_FirstUseTutorialCtrl.h"
 #include "app/scenes/MapScene.h"
+#include "app/scenes/TutorialScenes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/World.h"
-#include "platform/ui/Button.h"
 
 #include <memory>
 
@@ -34,7 +34,7 @@ void hookUntilDone(plat::World& world, std::function<bool()> step) {
 
 void registerProgramScenes() {
     registerMapScene();
-    registerFirstUseTutorialScene();
+    registerTutorialScenes();
     plat::registerScene(kLaunchSceneName, buildLaunch);
 }
 
@@ -57,14 +57,13 @@ void leaveFirstUseTutorialWhenShown(plat::World& world) {
         if (!world.findScene(kFirstUseTutorialSceneName)) return false;
         // The first frame of the tutorial draws it; the press comes in the next.
         if ((*framesShown)++ == 0) return false;
-        plat::SceneObject* obj = world.findObject(kTutorialEndButton);
-        auto* button = obj ? obj->getComponent<plat::ui::Button>() : nullptr;
-        if (!button) {
-            plat::logWarning("The first-use tutorial has no end button to press");
+        auto* tutorial = world.findObjectOfType<Vallora_FirstUseTutorialCtrl>();
+        if (!tutorial) {
+            plat::logWarning("The first-use tutorial has no controller to end it");
             return true;
         }
         plat::logInfo("Headless run: leaving the first-use tutorial through its end");
-        button->press();
+        tutorial->UnloadScene();
         return true;
     });
 }

@@ -17,7 +17,8 @@ void registerProgramScenes();
 // at once when one is loaded, else at the start of the frame that loaded it.
 void whenMapSceneLoaded(plat::World& world, std::function<void()> fn);
 
-// While the first-use tutorial shows, presses its end button once, after the first frame drew it.
+// While the first-use tutorial shows, runs its end once (what its last button runs), after the
+// first frame drew it.
 void leaveFirstUseTutorialWhenShown(plat::World& world);
 
 } // namespace vallora

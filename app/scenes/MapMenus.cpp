@@ -132,12 +132,12 @@ void buildSideMenu(plat::SceneObject& root) {
     toggle->state = false;
     panelObj->setActive(false);
 
-    // The toolbox in the top right corner, under the tile spinner; its buttons fan out below it.
-    plat::SceneObject* toolbox = plat::SceneObject::create("ToolBox", areaObj);
+    // The toolbox near the top right corner, left of the globe buttons; its buttons fan out below it.
+    plat::SceneObject* toolbox = plat::SceneObject::create("ToolBoxFan", areaObj);
     auto* fan = placeService<VL_ToolBoxBtnCtrl>(*toolbox);
-    uib::button(kToolBoxButton, areaObj, {1, 1}, {120, 36}, {-8, -44}, texts.getTranslation("ToolBox/open"),
+    uib::button(kToolBoxButton, areaObj, {1, 1}, {120, 36}, {-66, -8}, texts.getTranslation("ToolBox/open"),
                 call(&VL_ToolBoxBtnCtrl::ToggleBtns));
-    plat::RectTransform* container = uib::rect("ToolBoxBtns", areaObj, {1, 1}, {120, 400}, {-8, -44});
+    plat::RectTransform* container = uib::rect("ToolBoxBtns", areaObj, {1, 1}, {120, 400}, {-66, -8});
     struct Tool {
         const char* name;
         const char* term;

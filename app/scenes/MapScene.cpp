@@ -9,6 +9,7 @@
 #include "app/scenes/AirspaceLayer.h"
 #include "app/scenes/LinkedServicesScreens.h"
 #include "app/scenes/LoadingMessageTemplates.h"
+#include "app/scenes/MapGuides.h"
 #include "app/scenes/MapKeyboardControls.h"
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/MapMenus.h"
@@ -225,6 +226,7 @@ void build(plat::Scene&) {
     buildMapMenus(*views);
     buildAccountScreens(*views);
     buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
+    buildMapGuides();
 }
 
 } // namespace
@@ -234,6 +236,7 @@ void registerMapScene() {
     registerLoadingMessageTemplates();
     registerAirspaceTemplates();
     registerLinkedServiceTemplates();
+    registerMapGuideTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }

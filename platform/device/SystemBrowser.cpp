@@ -52,7 +52,10 @@ Status SystemBrowser::openURL(std::string_view url) {
         logWarning("Browser: refused to open a URL that is not http, https or mailto");
         return fail("Only http, https and mailto addresses can be opened in the browser");
     }
-    const std::vector<std::string> argv{std::string(kOpener), std::string(url)};
+    return launch({std::string(kOpener), std::string(url)});
+}
+
+Status SystemBrowser::launch(const std::vector<std::string>& argv) {
     return launcher() ? launcher()(argv) : spawn(argv);
 }
 

@@ -23,6 +23,9 @@ public:
     static Status openURL(std::string_view url);
     static bool isOpenableUrl(std::string_view url);
 
+    // Starts a program (argv[0], looked up in PATH) through the installed launcher, else spawn().
+    static Status launch(const std::vector<std::string>& argv);
+
     // Null: back to spawning processes.
     static void setLauncher(Launcher launcher);
     // The default launcher: posix_spawnp with the argument vector; the child is reaped by a

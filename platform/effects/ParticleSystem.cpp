@@ -84,7 +84,7 @@ void ParticleSystem::emit(int count) {
     for (int i = 0; i < count && particles_.size() < room; ++i) {
         Particle p;
         const Vector3 r(random01() - 0.5f, random01() - 0.5f, random01() - 0.5f);
-        p.position = settings.shapeCenter + r * settings.shapeSize;
+        p.position = settings.shapeCenter + r * settings.shapeSize * settings.shapeScale;
         p.velocity = Vector3(0, 0, settings.startSpeed);
         p.color = settings.startColor;
         p.size = settings.startSize;
@@ -132,6 +132,18 @@ void ParticleSystem::simulate(float dt) {
         rateCarry_ -= static_cast<float>(n);
         emit(n);
     }
+    if (renderer_) renderer_->rebuild(particles_);
+}
+
+std::size_t ParticleSystem::getParticles(std::vector<Particle>& out) const {
+    if (out.size() < particles_.size()) out.resize(particles_.size());
+    std::copy(particles_.begin(), particles_.end(), out.begin());
+    return particles_.size();
+}
+
+void ParticleSystem::setParticles(const std::vector<Particle>& in, std::size_t count) {
+    const std::size_t n = std::min({count, in.size(), particles_.size()});
+    std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n), particles_.begin());
     if (renderer_) renderer_->rebuild(particles_);
 }
 

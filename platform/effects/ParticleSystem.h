@@ -33,6 +33,7 @@ struct ParticleSettings {
     std::vector<ParticleBurst> bursts;
     Vector3 shapeCenter{0, 0, 0}; // spawn box in local space
     Vector3 shapeSize{1, 1, 1};
+    Vector3 shapeScale{1, 1, 1}; // scales the spawn box (an effect may tie it to the object's parent)
     bool velocityOverLifetimeEnabled = false;
     Vector3 velocityOverLifetime{0, 0, 0}; // local units a second
     std::uint32_t seed = 1;
@@ -71,6 +72,11 @@ public:
 
     const std::vector<Particle>& particles() const { return particles_; }
     std::size_t particleCount() const { return particles_.size(); }
+    // Copies the live particles into `out`, growing it when smaller, and returns their count.
+    std::size_t getParticles(std::vector<Particle>& out) const;
+    // Writes back the first `count` particles of `in` over the live ones (capped by both counts);
+    // what is drawn follows at once.
+    void setParticles(const std::vector<Particle>& in, std::size_t count);
     ParticleSystemRenderer* renderer() const { return renderer_; }
 
 protected:

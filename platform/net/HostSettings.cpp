@@ -69,6 +69,8 @@ constexpr std::array<KeyInfo, static_cast<std::size_t>(SettingKey::Count)> kKeys
     {SettingKey::FrenchWmtsKey, "frenchWmtsKey", true, "vendemar"},
     {SettingKey::FitnessClientId, "fitnessClientId", false, ""},
     {SettingKey::WatchClientId, "watchClientId", false, ""},
+    {SettingKey::SupportMailAddress, "supportMailAddress", false, "support@vallora.example"},
+    {SettingKey::MessengerPageUrl, "messengerPageUrl", false, "https://messenger.example/vallora"},
 }};
 
 // The tables are indexed by the enums; a slip in their order breaks the build.

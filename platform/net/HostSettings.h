@@ -59,6 +59,8 @@ enum class SettingKey {
     FrenchWmtsKey, // secret; travels as a path segment
     FitnessClientId,
     WatchClientId,
+    SupportMailAddress, // where the help centre's mails go
+    MessengerPageUrl,   // the makers' page on a messaging service
     Count
 };
 

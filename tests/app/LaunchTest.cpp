@@ -3,7 +3,7 @@
 #include "app/SorvinAsyncSceneLoaderUtil.h"
 #include "app/SorvinQuitApp.h"
 #include "app/VL_LaunchViewCtrl.h"
-#include "app/scenes/FirstUseTutorialScene.h"
+#include "app/Vallora_FirstUseTutorialCtrl.h"
 #include "app/scenes/LaunchScene.h"
 #include "engine/ui/KaltoMessageBox.h"
 #include "platform/core/World.h"
@@ -65,11 +65,10 @@ TEST_F(Launch, TheTutorialsEndOpensTheGlobeAndTheNextRunGoesStraightThere) {
     world().loadScene(kLaunchSceneName);
     ASSERT_TRUE(shows(kFirstUseTutorialSceneName));
     h->step();
-    plat::SceneObject* end = world().findObject(vallora::kTutorialEndButton);
-    ASSERT_NE(end, nullptr);
-    // A tap where the button is drawn, as a user's.
-    plat::Canvas::forceUpdateCanvases(world());
-    vtest::ui::tapAt(*h, vtest::ui::screenCenter(end));
+    // The tutorial's end, as its last slide runs it.
+    auto* tutorial = world().findObjectOfType<Vallora_FirstUseTutorialCtrl>();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->UnloadScene();
     EXPECT_EQ(plat::Preferences::getInt(kFirstUsePref, 1), 0);
     // The spinner covers the wait while the globe loads over frames.
     EXPECT_NE(world().findObject("LoadingMessage_SpinnerFullScreen"), nullptr);

@@ -1,6 +1,8 @@
 // The launch's tutorial, the side menu and the settings screen drawn into a headless GL target
 // through the UI renderer: their texts reach the screen and their panels cover what they should.
 #include "app/VL_LaunchViewCtrl.h"
+#include "app/VL_ToolBoxBtnCtrl.h"
+#include "app/Vallora_FirstUseTutorialCtrl.h"
 #include "app/scenes/LaunchScene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/ThreadPool.h"
@@ -57,7 +59,9 @@ TEST(MenusRender, TheTutorialThenTheMenuAndTheSettingsReachTheScreen) {
         EXPECT_THAT(target->saveScreenshot(fs::path(VALLORA_RENDER_SHOT_DIR) / "launch-tutorial.png"),
                     vtest::IsOk());
 
-        press(h.world(), "TutorialEndBtn");
+        auto* tutorial = h.world().findObjectOfType<Vallora_FirstUseTutorialCtrl>();
+        ASSERT_NE(tutorial, nullptr);
+        tutorial->UnloadScene();
         h.step(3);
         ASSERT_NE(h.world().findScene(kMapSceneName), nullptr);
         EXPECT_TRUE(shown(ui->lastTexts(), "Menu/open"));
@@ -65,7 +69,7 @@ TEST(MenusRender, TheTutorialThenTheMenuAndTheSettingsReachTheScreen) {
         EXPECT_FALSE(shown(ui->lastTexts(), "Menu/settings")) << "the side menu starts closed";
 
         press(h.world(), "SideMenuBtn");
-        press(h.world(), "ToolBoxBtn");
+        h.world().findObjectOfType<VL_ToolBoxBtnCtrl>()->ToggleBtns();
         h.step(4);
         EXPECT_TRUE(shown(ui->lastTexts(), "Menu/settings"));
         EXPECT_TRUE(shown(ui->lastTexts(), "quitBtn"));

@@ -5,6 +5,7 @@
 // image), so the comparison would catch a cache that is not used.
 #include "platform/image/ImageCodec.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/Preferences.h"
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/tiles/LoopbackTileServer.h"
 
@@ -116,6 +117,12 @@ TEST(ProgramCache, TheSecondRunShowsTheTilesFromTheCacheWithTheHostGone) {
     const fs::path data = tmp.path() / "data", fresh = tmp.path() / "fresh";
     vtest::LoopbackTileServer server;
     const std::string host = server.baseUrl();
+    // Returning users: the first visit's guided tour, which would cover the first run's globe, is done.
+    for (const fs::path& folder : {data, fresh}) {
+        fs::create_directories(folder);
+        ASSERT_TRUE(plat::writeFileAtomic(folder / std::string(plat::Preferences::kFileName),
+                                          plat::encodePreferences({{"startGeneralOverviewTutorial", 1}})));
+    }
 
     const ProgramRun first = runProgram(host, data, tmp.path() / "first.png");
     ASSERT_EQ(first.exitCode, 0) << first.output;

@@ -1,6 +1,7 @@
 #include "tests/support/app/MapSceneRun.h"
 
 #include "app/VLK_MapLoadingMonitor.h"
+#include "app/VL_Tutorials.h"
 #include "app/scenes/MapScene.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/geo/VL_Location.h"
@@ -27,6 +28,9 @@ MapSceneRun::MapSceneRun(SceneHarness& h, const std::string& tileHost, int width
     // The remote settings the map fetches at its start find nobody: the defaults hold.
     hosts.setHost(plat::HostRole::FilesBucket, closedHost());
     plat::Preferences::resetForTests();
+    // A returning user: the first visit's guided tour is done (tests of the tour delete the key
+    // before the scene's first half second has passed).
+    plat::Preferences::setInt(VL_Tutorials::kGeneralOverviewKey, 1);
     // The request queues are process-wide: an earlier test's requests must not wait ahead.
     RequestStack::clear();
     vallora::registerMapScene();

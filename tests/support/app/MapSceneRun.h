@@ -2,7 +2,8 @@
 // The "Map" scene as the program builds it, loaded into a test's world with its tile hosts (the map
 // tile service, the terrain server and the world-map vector tiles) pointed at a loopback tile server (and the
 // remote settings' files bucket at a closed port), or at a closed port when the test wants the hosts gone.
-// The stored preferences and the tile queues start empty; the hosts come back when the run ends.
+// The stored preferences and the tile queues start empty (but for the guided tour's key: the tour
+// is done); the hosts come back when the run ends.
 //
 // Frames wait for the workers and the network in between, as a real frame (far longer than a test
 // frame) would. The constructor runs the scene's first frame, after which the camera may be moved;
