@@ -99,6 +99,21 @@ TEST(HostileOfflineArea, TilesClaimingHugePicturesShowTheErrorImageInBoundedMemo
             plat::WebClient::shared().waitForCompletion(std::chrono::milliseconds(5));
         }
         ASSERT_TRUE(loaded);
+        // "Loaded" can come in the frame that splits more tiles; their requests are still out and
+        // they show their parent's picture until their own answer (and its log line) comes.
+        const auto shownTilesAnswered = [&h] {
+            for (TileSubDiv* t : h.world().findObjectsOfType<TileSubDiv>(true)) {
+                if (!t->isInitDone() || t->isPooled) continue;
+                const ImageryDisplay* d = t->tileInfo->imageryDisplay;
+                if (d->request && !d->request->requestDone && !d->request->requestFailed) return false;
+            }
+            return true;
+        };
+        while (!shownTilesAnswered() && std::chrono::steady_clock::now() < end) {
+            h.step();
+            plat::ThreadPool::shared().waitIdle();
+            plat::WebClient::shared().waitForCompletion(std::chrono::milliseconds(5));
+        }
         const std::int64_t growth = vtest::peakResidentBytes() - before;
 
         // One line per tile tried, naming its file; nothing else went wrong.
