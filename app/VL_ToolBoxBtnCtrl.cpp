@@ -86,6 +86,7 @@ void VL_ToolBoxBtnCtrl::toggleSearchView() {
 
 void VL_ToolBoxBtnCtrl::showTopo() {
     SorvinMapMainMenuCtrl::openTopoList();
+    if (plat::SceneObject* panel = topoPanel.get()) panel->setActive(true);
 }
 
 void VL_ToolBoxBtnCtrl::openPOIView() {

@@ -27,6 +27,8 @@ public:
     bool menuIsOpen = true;
     plat::Color defaultBtnColor{0.16f, 0.36f, 0.72f, 0.95f}, activeBtnColor{0.85f, 0.45f, 0.1f, 0.95f};
     plat::Handle<plat::ui::Image> avalancheForecastBackground;
+    // What the topo entry opens besides the topo list: the route suggestions panel.
+    plat::Handle<plat::SceneObject> topoPanel;
     std::vector<plat::TweenHandle> activeTweens;
 
     void ToggleBtns();

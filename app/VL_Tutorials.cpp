@@ -3,6 +3,7 @@
 #include "app/VL_ExecuteNextFrameService.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -183,4 +184,15 @@ void VL_Tutorials::onPointerClick(plat::PointerEventData& e) {
                 obj, [&](plat::IPointerClickHandler& h) { h.onPointerClick(e); });
     }
     delivering_ = false;
+}
+
+void VL_Tutorials::nextStepOnClick(plat::ui::Button& b, float delaySeconds) {
+    b.onClick().addListener([delaySeconds] {
+        VL_Tutorials* tours = Instance();
+        if (!tours || !tours->isRunning()) return;
+        if (delaySeconds > 0)
+            tours->nextStepInSeconds(delaySeconds);
+        else
+            tours->nextStep();
+    });
 }

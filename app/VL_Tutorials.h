@@ -17,6 +17,7 @@
 namespace plat {
 class RectTransform;
 namespace ui {
+class Button;
 class Image;
 class Text;
 } // namespace ui
@@ -56,6 +57,9 @@ public:
     void onPointerClick(plat::PointerEventData& e) override;
 
     bool isRunning() const;
+    // Makes a click on `b` move a running tour on, for the controls that tour steps wait on; after
+    // `delaySeconds` where the click sets off a move the next step must not catch halfway.
+    static void nextStepOnClick(plat::ui::Button& b, float delaySeconds = 0);
 
 protected:
     void start() override;

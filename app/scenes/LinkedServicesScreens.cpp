@@ -181,14 +181,14 @@ void buildWatchLinksView(plat::SceneObject& root) {
     });
 }
 
-// The sport button in the top left corner, under the airspace button, and the recorder's (hidden)
-// sport picker below it.
+// The sport button in the top left corner, right of the menu button under the airspace button, and
+// the recorder's (hidden) sport picker below them.
 void buildSportUi(plat::SceneObject& root) {
     plat::SceneObject* canvasObj = plat::SceneObject::create("SportCanvas", &root);
     canvasObj->addComponent<plat::Canvas>()->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
     plat::SceneObject* btn = plat::SceneObject::create(kSportButtonObject, canvasObj);
     auto* face = panel(btn, 30, 220);
-    place(face->rectTransform(), {0, 1}, {40, 40}, {12, -54});
+    place(face->rectTransform(), {0, 1}, {40, 40}, {136, -50});
     auto* switcher = btn->addComponent<VL_SwitchSportBtnCtrl>();
     plat::SceneObject* iconObj = plat::SceneObject::create("Icon", btn);
     auto* iconImage = iconObj->addComponent<plat::ui::Image>();

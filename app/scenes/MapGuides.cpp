@@ -102,13 +102,6 @@ std::function<void()> bind(plat::Handle<T> h, void (T::*fn)()) {
     };
 }
 
-// Tour steps that wait for a click move on when the highlighted control is pressed.
-void tourStepOnClick(plat::ui::Button* b) {
-    b->onClick().addListener([] {
-        if (VL_Tutorials* tours = VL_Tutorials::Instance(); tours && tours->isRunning()) tours->nextStep();
-    });
-}
-
 plat::SceneObject* overlayCanvas(const char* name, int sortingOrder) {
     plat::SceneObject* root = plat::SceneObject::create(name);
     root->setLayer(plat::layers::UI);
@@ -118,13 +111,11 @@ plat::SceneObject* overlayCanvas(const char* name, int sortingOrder) {
     return root;
 }
 
-// The tools the tours point at: the toolbox button and its panel with the route suggestions
-// ("Topos"), whose panel holds the route list, the filters and the map of departures, and the
-// layer button.
-void buildToolbox(plat::SceneObject* root) {
-    plat::RectTransform* box = element("ToolBox", root, {1, 1}, {150, 100}, {-64, -12});
-    box->sceneObject().addComponent<plat::ui::Image>()->setColor({0.1f, 0.12f, 0.16f, 0.9f});
-    plat::RectTransform* routes = element("RouteSuggestions", root, {0.5f, 0.5f}, {420, 360}, {0, 0});
+// The route suggestions panel, opened by the toolbox's topo entry and shown by the route tour:
+// the route list, the filters and the map of departures. And the layer button, in the corner right
+// of the toolbox button and its fan.
+void buildRoutesAndLayers(plat::SceneObject* root) {
+    plat::RectTransform* routes = element(kRouteSuggestionsPanel, root, {0.5f, 0.5f}, {420, 360}, {0, 0});
     routes->sceneObject().addComponent<plat::ui::Image>()->setColor({0.96f, 0.96f, 0.97f, 0.97f});
     plat::RectTransform* list = element("Vallora_Vertical_ScrollView_limited_width", &routes->sceneObject(),
                                         {0.5f, 1}, {380, 240}, {0, -56});
@@ -139,37 +130,13 @@ void buildToolbox(plat::SceneObject* root) {
            "Close", {110, 36});
     routes->sceneObject().setActive(false);
 
-    plat::Handle<plat::SceneObject> boxH(&box->sceneObject());
-    plat::ui::Button* topos = button("Topos", &box->sceneObject(), {0, 1}, {8, -8},
-                                     [routesH, boxH] {
-                                         if (auto* o = routesH.get()) o->setActive(true);
-                                         if (auto* o = boxH.get()) o->setActive(false);
-                                     },
-                                     "Routes", {134, 36});
-    tourStepOnClick(topos);
-    // The route tour starts from the closed toolbox, as its first step opens it.
-    button("RouteTourBtn", &box->sceneObject(), {0, 1}, {8, -52},
-           [boxH] {
-               if (auto* o = boxH.get()) o->setActive(false);
-               if (auto* tours = VL_Tutorials::Instance()) tours->startRouteSuggestionTutorial();
-           },
-           "Route tour", {134, 36});
-    box->sceneObject().setActive(false);
-
-    plat::ui::Button* toolbox = button(
-        "ToolBoxBtn", root, {1, 1}, {-12, -12},
-        [boxH] {
-            if (auto* o = boxH.get()) o->setActive(!o->activeSelf());
-        },
-        "Tools");
-    tourStepOnClick(toolbox);
     plat::ui::Button* layers = button(
-        "LayerBtn", root, {1, 1}, {-12, -64},
+        "LayerBtn", root, {1, 1}, {-12, -12},
         [] {
             if (auto* panel = KaltoLayerPanelService::Instance()) panel->togglePanel();
         },
         "Maps");
-    tourStepOnClick(layers);
+    VL_Tutorials::nextStepOnClick(*layers);
 }
 
 void buildGlobeControls() {
@@ -205,17 +172,17 @@ void buildGlobeControls() {
     flat->onClick().addListener(bind(plat::Handle<VL_2DBtnHandler>(view), &VL_2DBtnHandler::ToggleViewMode));
 
     auto* share = root->addComponent<VL_ShareScreenShot>();
-    button("ShareBtn", root, {0, 1}, {12, -60},
+    button("ShareBtn", root, {0, 1}, {12, -100},
            bind(plat::Handle<VL_ShareScreenShot>(share), &VL_ShareScreenShot::ShareScreenShotUsingShareSheet),
            "Share");
     button(
-        "HelpBtn", root, {0, 1}, {12, -112},
+        "HelpBtn", root, {0, 1}, {12, -152},
         [] {
             if (auto* views = Vallora_AppViewManager::Instance()) views->switch2View(kHelpCenterView);
         },
         "?");
 
-    buildToolbox(root);
+    buildRoutesAndLayers(root);
 }
 
 // The tour overlay: a dark layer over everything with the highlight frame, the hole that lets

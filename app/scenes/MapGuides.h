@@ -9,6 +9,7 @@ inline constexpr const char* kHelpCenterView = "HelpCenter";
 inline constexpr const char* kAskForReviewView = "AskForReview";
 inline constexpr const char* kTourOverlayObject = "Tutorials";
 inline constexpr const char* kGlobeControlsObject = "GlobeControls";
+inline constexpr const char* kRouteSuggestionsPanel = "RouteSuggestions";
 
 // Registers the view templates; called with the map scene's registration.
 void registerMapGuideTemplates();

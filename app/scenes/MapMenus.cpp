@@ -6,7 +6,9 @@
 #include "app/VL_CloseMenusOnMapClickHandler.h"
 #include "app/VL_OpenRemoteConfigUrl.h"
 #include "app/VL_ToolBoxBtnCtrl.h"
+#include "app/VL_Tutorials.h"
 #include "app/Vallora_AppViewManager.h"
+#include "app/scenes/MapGuides.h"
 #include "app/scenes/SettingsView.h"
 #include "app/scenes/UiBuild.h"
 #include "platform/core/Scene.h"
@@ -19,6 +21,7 @@
 #include "services/VL_NotificationService.h"
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace vallora {
@@ -135,8 +138,9 @@ void buildSideMenu(plat::SceneObject& root) {
     // The toolbox near the top right corner, left of the globe buttons; its buttons fan out below it.
     plat::SceneObject* toolbox = plat::SceneObject::create("ToolBoxFan", areaObj);
     auto* fan = placeService<VL_ToolBoxBtnCtrl>(*toolbox);
-    uib::button(kToolBoxButton, areaObj, {1, 1}, {120, 36}, {-66, -8}, texts.getTranslation("ToolBox/open"),
-                call(&VL_ToolBoxBtnCtrl::ToggleBtns));
+    plat::ui::Button* open =
+        uib::button(kToolBoxButton, areaObj, {1, 1}, {120, 36}, {-66, -8},
+                    texts.getTranslation("ToolBox/open"), call(&VL_ToolBoxBtnCtrl::ToggleBtns));
     plat::RectTransform* container = uib::rect("ToolBoxBtns", areaObj, {1, 1}, {120, 400}, {-66, -8});
     struct Tool {
         const char* name;
@@ -148,7 +152,7 @@ void buildSideMenu(plat::SceneObject& root) {
         {"MeteoToolBtn", "ToolBox/meteo", &VL_ToolBoxBtnCtrl::toggleMeteo},
         {"AvalancheToolBtn", "ToolBox/avalanche", &VL_ToolBoxBtnCtrl::toggleAvalancheForecast},
         {"SearchToolBtn", "ToolBox/search", &VL_ToolBoxBtnCtrl::toggleSearchView},
-        {"TopoToolBtn", "ToolBox/topo", &VL_ToolBoxBtnCtrl::showTopo},
+        {kTopoToolButton, "ToolBox/topo", &VL_ToolBoxBtnCtrl::showTopo},
         {"POIToolBtn", "ToolBox/poi", &VL_ToolBoxBtnCtrl::openPOIView},
         {"FlightSimToolBtn", "ToolBox/flightSim", &VL_ToolBoxBtnCtrl::flightSim},
     };
@@ -158,10 +162,16 @@ void buildSideMenu(plat::SceneObject& root) {
                                           texts.getTranslation(t.term), call(t.action));
         if (t.action == &VL_ToolBoxBtnCtrl::toggleAvalancheForecast)
             fan->avalancheForecastBackground = b->sceneObject().getComponent<plat::ui::Image>();
+        if (t.action == &VL_ToolBoxBtnCtrl::showTopo) VL_Tutorials::nextStepOnClick(*b);
         ty -= 34 + kEntryGap;
     }
+    // A tour pointing into the fan goes on once its last button is in place.
+    VL_Tutorials::nextStepOnClick(*open, fan->animationDuration +
+                                             fan->animationDelay * static_cast<float>(std::size(tools)));
     fan->BtnsContainer.emplace_back(&container->sceneObject());
     fan->animationTargetPosition = {0, 0};
+    if (plat::SceneObject* guides = plat::World::current().findObject(kGlobeControlsObject))
+        fan->topoPanel = guides->find(kRouteSuggestionsPanel);
 }
 
 } // namespace

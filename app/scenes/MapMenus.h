@@ -10,6 +10,8 @@ namespace vallora {
 inline constexpr const char* kSideMenuView = "MapSideMenuScene";
 inline constexpr const char* kSettingsView = "AppParams";
 inline constexpr const char* kToolBoxButton = "ToolBoxBtn";
+// The toolbox's topo entry, which the route tour points at.
+inline constexpr const char* kTopoToolButton = "Topos";
 
 // Adds the menus to the scene being built and their views to `views`.
 void buildMapMenus(Vallora_AppViewManager& views);

@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 using namespace plat;
 
@@ -209,7 +210,44 @@ struct MapTours : ::testing::Test {
         return std::abs(f.x - c.x) < 0.5f && std::abs(f.y - c.y) < 0.5f;
     }
     void frames(float seconds) { h.step(static_cast<int>(seconds * 60 + 0.5f)); }
+    // How many objects of the scene, active or not, bear that name.
+    static int countNamed(const SceneObject& o, std::string_view name) {
+        int n = o.name() == name ? 1 : 0;
+        for (std::size_t i = 0; i < o.childCount(); ++i)
+            n += countNamed(*o.child(i), name);
+        return n;
+    }
+    static int countNamed(std::string_view name) {
+        int n = 0;
+        for (SceneObject* root : World::current().rootObjects())
+            n += countNamed(*root, name);
+        return n;
+    }
+    // Screen rectangles of two active controls share no point.
+    static bool apart(const char* a, const char* b) {
+        const auto ca = find(a)->getComponent<RectTransform>()->worldCorners();
+        const auto cb = find(b)->getComponent<RectTransform>()->worldCorners();
+        return ca[2].x <= cb[0].x || cb[2].x <= ca[0].x || ca[2].y <= cb[0].y || cb[2].y <= ca[0].y;
+    }
 };
+
+TEST_F(MapTours, TheTourTargetsExistOnceAndTheCornerButtonsKeepApart) {
+    vtest::MapSceneRun run(h, vtest::MapSceneRun::closedHost());
+    h.step();
+    for (const char* name : {"ToolBoxBtn", "LayerBtn", "Topos", "RouteSuggestions"})
+        EXPECT_EQ(countNamed(name), 1) << name;
+    EXPECT_EQ(countNamed("ToolBox"), 0);
+    Canvas::forceUpdateCanvases(h.world());
+    const char* corner[] = {"ToolBoxBtn",  "LayerBtn",    "ShareBtn",   "HelpBtn",
+                            "SideMenuBtn", "AirSpaceBtn", "SportButton"};
+    for (const char* a : corner) {
+        ASSERT_NE(find(a), nullptr) << a;
+        for (const char* b : corner)
+            if (a != b) {
+                EXPECT_TRUE(apart(a, b)) << a << " / " << b;
+            }
+    }
+}
 
 TEST_F(MapTours, TheGeneralTourStartsHalfASecondIntoTheFirstVisitAndFollowsTheClicks) {
     vtest::MapSceneRun run(h, vtest::MapSceneRun::closedHost());
@@ -229,13 +267,16 @@ TEST_F(MapTours, TheGeneralTourStartsHalfASecondIntoTheFirstVisitAndFollowsTheCl
     // Outside the hole: nothing happens.
     vtest::ui::clickAt(h.world(), {50, 240});
     h.step();
-    EXPECT_EQ(find("ToolBox"), nullptr);
+    EXPECT_EQ(find("Topos"), nullptr);
     EXPECT_TRUE(highlights("ToolBoxBtn"));
 
-    // Inside it: the toolbox opens and the tour moves to the layer button.
+    // Inside it: the toolbox fans out its buttons and, once they are in place, the tour moves to
+    // the layer button.
     vtest::ui::clickAt(h.world(), centreOf("ToolBoxBtn"));
     h.step();
-    EXPECT_NE(find("ToolBox"), nullptr);
+    EXPECT_NE(find("Topos"), nullptr);
+    EXPECT_NE(find("AirspaceToolBtn"), nullptr);
+    frames(0.2f);
     EXPECT_TRUE(highlights("LayerBtn"));
     EXPECT_EQ(tours()->toolTipText->text(), "Or here to choose for some maps");
     vtest::ui::clickAt(h.world(), centreOf("LayerBtn"));
@@ -252,17 +293,16 @@ TEST_F(MapTours, TheRouteTourSwallowsClicksOnItsTimedStepsAndAdvancesEveryThreeS
     vtest::MapSceneRun run(h, vtest::MapSceneRun::closedHost());
     int filters = 0;
     h.step();
-    find("ToolBoxBtn")->getComponent<ui::Button>()->press();
+    tours()->startRouteSuggestionTutorial();
     h.step();
-    find("RouteTourBtn")->getComponent<ui::Button>()->press();
-    h.step();
-    EXPECT_EQ(find("ToolBox"), nullptr); // the tour starts with the toolbox closed
+    EXPECT_EQ(find("Topos"), nullptr); // the tour starts with the toolbox closed
     SceneObject* container = tours()->container.get();
     ASSERT_TRUE(container->activeSelf());
     EXPECT_TRUE(highlights("ToolBoxBtn"));
     vtest::ui::clickAt(h.world(), centreOf("ToolBoxBtn"));
-    h.step();
+    frames(0.2f);
     EXPECT_TRUE(highlights("Topos"));
+    EXPECT_EQ(find("RouteSuggestions"), nullptr);
     vtest::ui::clickAt(h.world(), centreOf("Topos"));
     h.step();
     ASSERT_NE(find("RouteSuggestions"), nullptr);
