@@ -15,6 +15,7 @@
 #include "app/scenes/MapMenus.h"
 #include "app/scenes/TileTemplates.h"
 #include "app/scenes/TrackRecording.h"
+#include "app/scenes/UserTracksView.h"
 #include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
@@ -227,6 +228,7 @@ void build(plat::Scene&) {
     buildAccountScreens(*views);
     buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
     buildMapGuides();
+    buildUserTracks(*views);
 }
 
 } // namespace
@@ -237,6 +239,7 @@ void registerMapScene() {
     registerAirspaceTemplates();
     registerLinkedServiceTemplates();
     registerMapGuideTemplates();
+    registerUserTracksTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }
