@@ -299,7 +299,7 @@ TEST(TrackLibrary, AModeSwitchEmptiesTheListFirstAndTheSameModeKeepsItsRows) {
     ASSERT_EQ(lib.names(), Library::namesOf({"t2", "t1"}));
 
     lib.menu().DisplayUserRoutesList();
-    EXPECT_TRUE(lib.names().empty()) << "the tracks go before the routes are read: " << ::testing::PrintToString(lib.names());
+    EXPECT_TRUE(lib.names().empty()) << "the tracks go before the routes are read";
     EXPECT_TRUE(lib.list().shownGUIDs().empty());
     ASSERT_TRUE(lib.loaded());
     EXPECT_EQ(lib.names(), Library::namesOf({"r1"}));
