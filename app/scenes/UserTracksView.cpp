@@ -78,7 +78,6 @@ void buildRow(plat::SceneObject& row) {
     auto* lazy = picture->sceneObject().addComponent<VL_LazyLoadedImage>();
     lazy->image = picture;
     lazy->spinnerUI = ring("Spinner", &picture->sceneObject(), {24, 24});
-    lazy->subfolder = "trackThumbnails";
 }
 
 void buildView(plat::SceneObject& root) {
