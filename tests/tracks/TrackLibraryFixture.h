@@ -9,9 +9,12 @@
 #include "engine/net/VL_HTTPRequestProcessor.h"
 #include "engine/net/VL_WebRequestBackend.h"
 #include "engine/ui/KaltoMessageBox.h"
+#include "platform/core/Clock.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/ThreadPool.h"
 #include "platform/device/CredentialStore.h"
 #include "platform/device/GeoLocationUtils.h"
+#include "platform/device/LocationService.h"
 #include "platform/i18n/LocalizationManager.h"
 #include "platform/image/Image.h"
 #include "platform/net/HostSettings.h"
@@ -91,7 +94,8 @@ inline StandInAccount libraryAccount() {
 // One run of the map with its own data folder, track API and account; built per case.
 class Library {
 public:
-    Library() {
+    // `walk`: the simulated device's fixes, handed out by advance() (none: no position).
+    explicit Library(std::vector<plat::SimFix> walk = {}) {
         auto& hosts = plat::HostSettings::shared();
         savedMain_ = hosts.host(plat::HostRole::Main);
         plat::setCredentialStore(store_);
@@ -99,6 +103,14 @@ public:
         server.addUser(libraryAccount());
         server.setNow(day(7, 1));
         plat::GeoLocationUtils::resetForTests();
+        plat::LocationService::shared().resetForTests();
+        if (!walk.empty()) {
+            plat::GeoLocationUtils::setManualMode(true);
+            plat::GeoLocationUtils::setSource(walk);
+            plat::LocationService::shared().setPermissionAnswer(plat::PermissionAnswer::Granted);
+            plat::LocationService::shared().setPermissionGranted(true);
+            plat::LocationService::shared().setSource(std::move(walk));
+        }
         // The map's requests and the thumbnails go through this client, closed before the server stops.
         VL_HTTPRequestUtils::VL_HTTPRequestProcessor::setDefaultBackendFactory(
             [c = client.get()] { return std::make_shared<VL_HTTPRequestUtils::VL_WebRequestBackend>(*c); });
@@ -117,6 +129,7 @@ public:
         VL_LazyLoadedImage::setWebClient(nullptr);
         client.reset();
         plat::GeoLocationUtils::resetForTests();
+        plat::LocationService::shared().resetForTests();
         plat::HostSettings::shared().setHost(plat::HostRole::Main, savedMain_);
         plat::setCredentialStore(nullptr);
         plat::Preferences::resetForTests();
@@ -141,6 +154,16 @@ public:
             if (client->inFlight() > 0) client->waitForCompletion(std::chrono::milliseconds(5));
         }
         return true;
+    }
+    // Frames of `dt` for `seconds` of the scene's clock, the device's fixes sent after each.
+    void advance(double seconds, float dt = 0.1f) {
+        const int frames = std::max(1, static_cast<int>(seconds / dt + 0.5));
+        for (int i = 0; i < frames; ++i) {
+            harness.step(1, dt);
+            plat::GeoLocationUtils::pump(plat::clock().realtimeSeconds());
+            plat::ThreadPool::shared().waitIdle();
+            if (client->inFlight() > 0) client->waitForCompletion(std::chrono::milliseconds(2));
+        }
     }
     bool loaded() {
         return pump([&] { return !list().loadingLocalTracks && !list().loadingServerTracks; });

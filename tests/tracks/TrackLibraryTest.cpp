@@ -17,10 +17,12 @@
 #include "tracks/SorvinUserTracksCtrl.h"
 #include "tracks/VL_ActivityType.h"
 #include "tracks/VL_TrackPreviewService.h"
+#include "tracks/VL_TrackRecorderService.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -295,6 +297,44 @@ TEST(TrackLibrary, OpeningWhatTheDeviceDoesNotHold) {
             EXPECT_EQ(boxes[0]->messageZone->text(), tr(VL_UserTrackListService::kNotOpenedTerm));
         }
     }
+}
+
+// A new user's way: a walk recorded and stopped on the map, then found in the library and opened.
+TEST(TrackLibrary, ARecordedWalkIsListedFirstAndOpensAgain) {
+    Library lib(
+        plat::scriptedWalk(45.92, 6.87, 1000, {{0.f, 1.5f, 120, 1.f}}, 1.0, plat::clock().utcNowTicks()));
+    // A day before the walk, by the scene's clock.
+    lib.store({{"older", plat::DateTime::utcNow().addSeconds(-86400)}});
+    auto* recorder = VL_TrackRecorderService::Instance();
+    ASSERT_NE(recorder, nullptr);
+    recorder->startNewRecord(nullptr, nullptr);
+    lib.advance(30);
+    ASSERT_TRUE(recorder->isRecording);
+    recorder->stopRecord(true);
+    auto* preview = VL_TrackPreviewService::Instance();
+    ASSERT_TRUE(lib.pump([&] { return preview->previewCount() > 0; }));
+    const std::shared_ptr<VL_UserTrack> recorded = preview->lastPreview()->trackData;
+    ASSERT_NE(recorded, nullptr);
+    ASSERT_FALSE(recorded->GUID.empty());
+    const std::size_t points = recorded->TrackPoints ? recorded->TrackPoints->size() : 0;
+    EXPECT_GT(points, 10u);
+    ASSERT_TRUE(lib.pump(
+        [&] { return std::filesystem::exists(lib.folder.path() / "trackMetadata" / recorded->GUID); }));
+
+    lib.menu().DisplayUserTracksList();
+    ASSERT_TRUE(lib.loaded());
+    ASSERT_EQ(lib.list().shownGUIDs(), (std::vector<std::string>{recorded->GUID, "older"}));
+    EXPECT_EQ(lib.names().front(), recorded->TrackName);
+    EXPECT_TRUE(lib.server.track("ada", recorded->GUID)) << "the sync uploaded the walk";
+
+    const int before = preview->previewCount();
+    Library::tap(*lib.rows().front());
+    ASSERT_TRUE(lib.pump([&] { return preview->previewCount() > before; }));
+    const auto& call = *preview->lastPreview();
+    EXPECT_EQ(call.trackData->GUID, recorded->GUID);
+    ASSERT_NE(call.trackData->TrackPoints, nullptr);
+    EXPECT_EQ(call.trackData->TrackPoints->size(), points);
+    EXPECT_FALSE(call.saveTrack);
 }
 
 TEST(TrackLibrary, ScreenControls) {
