@@ -22,8 +22,9 @@ bool shown(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 TEST(TrackLibraryRender, TitleRowsAndThumbnailsReachTheScreen) {
-    VTEST_HEADLESS_GL(target, kWidth, kHeight);
+    // The world first: the drawing (declared after it) lets go of it first, also when a check stops the test.
     vtest::Library lib;
+    VTEST_HEADLESS_GL(target, kWidth, kHeight);
     lib.store(
         {{"walk-2", vtest::day(6, 2)}, {"walk-1", vtest::day(6, 1), false, 9}, {"walk-0", vtest::day(5, 1)}});
     target->attach(lib.harness.world());
