@@ -111,7 +111,8 @@ void VL_UserTrackListService::addRow(plat::SceneObject& panel, const VL_UserTrac
         // Without an icon the image would show as a plain square.
         type->setActive(icon != nullptr);
     }
-    if (auto* thumbnail = row->getComponentInChildren<VL_LazyLoadedImage>(true))
+    auto* thumbnail = row->getComponentInChildren<VL_LazyLoadedImage>(true);
+    if (thumbnail && !track.GUID.empty())
         thumbnail->loadImage(ValloraUrls::getUrlForUserTrack(track.GUID) + "/thumbnail", true);
     if (auto* button = row->getComponentInChildren<plat::ui::Button>(true)) {
         plat::Handle<VL_UserTrackListService> self{this};
