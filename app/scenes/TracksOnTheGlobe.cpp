@@ -62,7 +62,7 @@ void buildClearTracksButton(plat::SceneObject& overlay) {
     rect.setAnchors({1, 1}, {1, 1});
     rect.setPivot({1, 1});
     rect.setSize({44, 44});
-    rect.setAnchoredPosition({-12, -52}); // below the tile spinner
+    rect.setAnchoredPosition({-12, -64}); // below the "Maps" button
     auto* script = obj->addComponent<VL_ClearMapBtnScript>();
     obj->addComponent<plat::ui::Button>()->onClick().addListener(
         [h = plat::Handle<VL_ClearMapBtnScript>(script)] {

@@ -241,6 +241,8 @@ TEST_F(UiScreenshotTest, ChartLinesStayInTheirRectangleAndUnderLaterElements) {
     chart->addPoints("Altitude", rising);
     h.step();
     Image img = frame();
+    ASSERT_THAT(target->saveScreenshot(std::filesystem::path(VALLORA_UI_SHOT_DIR) / "ui-chart.png"),
+                vtest::IsOk());
     EXPECT_EQ(renderer->lastStats().charts, 1);
     EXPECT_GT(countDiffering(img, 40, 100, 280, 160, kPanel), 200);
     // Nothing of it outside its rectangle, between the button and the message.
