@@ -65,7 +65,8 @@ void SorvinUserTrackEditCtrl::save() {
 }
 
 void SorvinUserTrackEditCtrl::saved(const std::shared_ptr<VL_UserTrack>& original,
-                                    const std::shared_ptr<VL_UserTrack>& edited, PersistanceActionStatus status) {
+                                    const std::shared_ptr<VL_UserTrack>& edited,
+                                    PersistanceActionStatus status) {
     saving_ = false;
     hideLoadingMessage();
     if (status != PersistanceActionStatus::success) {

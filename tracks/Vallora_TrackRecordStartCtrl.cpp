@@ -33,11 +33,14 @@ void Vallora_TrackRecordStartCtrl::rebuildList() {
         sports_ = service->getActivityTypes();
     plat::SceneObject* list = ListPanel.get();
     if (!list) return;
-    for (std::size_t i = 0; i < list->childCount(); ++i) {
-        plat::SceneObject* old = list->child(i);
+    // Collected first: outside a frame a destroy takes the child out of the list at once.
+    std::vector<plat::SceneObject*> old;
+    for (std::size_t i = 0; i < list->childCount(); ++i)
+        old.push_back(list->child(i));
+    for (plat::SceneObject* button : old) {
         // Gone at the end of the frame; out of sight and out of reach at once.
-        old->setActive(false);
-        world().destroy(old);
+        button->setActive(false);
+        world().destroy(button);
     }
     plat::Handle<Vallora_TrackRecordStartCtrl> self(this);
     for (const auto& activity : sports_) {

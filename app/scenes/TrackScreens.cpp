@@ -40,7 +40,8 @@ std::shared_ptr<plat::Sprite> solid(std::uint8_t r, std::uint8_t g, std::uint8_t
 // One activity button: the icon first (the picker fills the first image), then the name. The
 // list panel behind it is the background, so that the first image is the icon.
 void buildActivityButton(plat::SceneObject& root) {
-    place(*root.addComponent<plat::RectTransform>(), {0, 1}, {kPickerWidth - 2 * kGap, kButtonHeight}, {0, 0});
+    place(*root.addComponent<plat::RectTransform>(), {0, 1}, {kPickerWidth - 2 * kGap, kButtonHeight},
+          {0, 0});
     root.addComponent<plat::ui::Button>();
     auto* icon = plat::SceneObject::create("Icon", &root)->addComponent<plat::ui::Image>();
     place(icon->rectTransform(), {0, 0.5f}, {26, 26}, {6, 0});
@@ -79,7 +80,8 @@ void buildActivityPicker(plat::SceneObject& services) {
     auto* closeBack = close->addComponent<plat::ui::Image>();
     closeBack->setSprite(solid(60, 66, 80, 240));
     place(closeBack->rectTransform(), {0.5f, 0}, {kPickerWidth - 2 * kGap, 34}, {0, kGap});
-    close->addComponent<plat::ui::Button>()->onClick().addListener(call(&Vallora_TrackRecordStartCtrl::hideView));
+    close->addComponent<plat::ui::Button>()->onClick().addListener(
+        call(&Vallora_TrackRecordStartCtrl::hideView));
     auto* closeText = plat::SceneObject::create("Text", close)->addComponent<plat::ui::Text>();
     closeText->setText("Close");
     closeText->setColor({1, 1, 1, 1});
