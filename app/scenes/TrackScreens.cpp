@@ -63,9 +63,10 @@ std::function<void()> call(void (T::*member)()) {
 void buildActivityPicker(plat::SceneObject& services) {
     auto* picker = placeService<Vallora_TrackRecordStartCtrl>(services);
     plat::SceneObject* canvasObj = plat::SceneObject::create(kActivityPickerCanvas);
-    // Over the map's own buttons, which it partly covers.
-    canvasObj->addComponent<plat::Canvas>()->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
-    canvasObj->getComponent<plat::Canvas>()->setSortingOrder(5);
+    // Over the map's buttons and layer panels, which it partly covers; under the side menu.
+    auto* canvas = canvasObj->addComponent<plat::Canvas>();
+    canvas->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
+    canvas->setSortingOrder(60);
     plat::SceneObject* overlay = plat::SceneObject::create("SportPicker", canvasObj);
     auto* back = overlay->addComponent<plat::ui::Image>();
     back->setSprite(solid(12, 16, 22, 235));
@@ -101,7 +102,9 @@ void buildActivityPicker(plat::SceneObject& services) {
 void buildTrackForm(plat::SceneObject& view) {
     auto* ctrl = placeService<SorvinUserTrackEditCtrl>(view);
     plat::SceneObject* root = plat::SceneObject::create(SorvinUserTrackEditCtrl::kViewName, &view);
-    root->addComponent<plat::Canvas>()->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
+    auto* canvas = root->addComponent<plat::Canvas>();
+    canvas->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
+    canvas->setSortingOrder(20); // with the other screens, over the map's buttons
     accountui::Column form = accountui::column(root, "TrackFormPanel", 400, 330);
     accountui::caption(form, "Heading", "Your track", 18);
     ctrl->title = accountui::input(form, "TitleInputField", "Name");

@@ -245,7 +245,8 @@ TEST_F(TrackScreens, LeavingWithQuitKeepsTheTrackAsItWas) {
             saveAndWait();
             auto shown = boxes();
             ASSERT_EQ(shown.size(), 1u);
-            EXPECT_EQ(RecordingScene::boxText(shown[0]), texts.getTranslation(SorvinUserTrackEditCtrl::kSaveFailedTerm));
+            EXPECT_EQ(RecordingScene::boxText(shown[0]),
+                      texts.getTranslation(SorvinUserTrackEditCtrl::kSaveFailedTerm));
             RecordingScene::press(shown[0], 0);
             run->frame();
             EXPECT_TRUE(formShown());
@@ -256,9 +257,11 @@ TEST_F(TrackScreens, LeavingWithQuitKeepsTheTrackAsItWas) {
         tap("CancelBtn");
         auto shown = boxes();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(RecordingScene::boxText(shown[0]), texts.getTranslation(SorvinUserTrackEditCtrl::kQuitTerm));
-        EXPECT_EQ(RecordingScene::buttonLabels(shown[0]),
-                  (std::vector<std::string>{texts.getTranslation("quitBtn"), texts.getTranslation("Cancel")}));
+        EXPECT_EQ(RecordingScene::boxText(shown[0]),
+                  texts.getTranslation(SorvinUserTrackEditCtrl::kQuitTerm));
+        EXPECT_EQ(
+            RecordingScene::buttonLabels(shown[0]),
+            (std::vector<std::string>{texts.getTranslation("quitBtn"), texts.getTranslation("Cancel")}));
         RecordingScene::press(shown[0], 1); // "Cancel"
         run->frame();
         EXPECT_TRUE(boxes().empty());
@@ -337,7 +340,8 @@ std::vector<std::string> buttonNames(const Vallora_TrackRecordStartCtrl& picker)
         plat::SceneObject* b = list->child(i);
         if (b->destroyPending() || !b->activeSelf()) continue;
         auto* image = b->getComponentInChildren<plat::ui::Image>(true);
-        out.push_back(b->getComponentInChildren<plat::ui::Text>(true)->text() + (image && image->sprite() ? "+icon" : ""));
+        out.push_back(b->getComponentInChildren<plat::ui::Text>(true)->text() +
+                      (image && image->sprite() ? "+icon" : ""));
     }
     return out;
 }
@@ -360,7 +364,9 @@ TEST_F(TrackScreens, ThePickersSecondCallbackReplacesTheFirstAndHidingRunsNone) 
     EXPECT_FALSE(picker->canvas->activeSelf());
     std::vector<std::string> ran;
     auto recordAs = [&ran](std::string who) {
-        return [&ran, who](std::shared_ptr<VL_ActivityType> a) { ran.push_back(who + " " + (a ? a->Name() : "none")); };
+        return [&ran, who](std::shared_ptr<VL_ActivityType> a) {
+            ran.push_back(who + " " + (a ? a->Name() : "none"));
+        };
     };
 
     picker->pickActivity(recordAs("first"));
@@ -424,10 +430,10 @@ TEST_P(PickerList, FollowsTheActiveListAtTheStartAndAtEveryPick) {
     EXPECT_EQ(picker->sports()[0]->ServerID(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PickerList,
-                         ::testing::Values(PickerLanguage{"English", {"Hiking+icon", "Paragliding+icon", "Other+icon"}},
-                                           PickerLanguage{"French",
-                                                          {"Randonnée+icon", "Parapente+icon", "Autre+icon"}}),
-                         [](const ::testing::TestParamInfo<PickerLanguage>& p) { return std::string(p.param.language); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PickerList,
+    ::testing::Values(PickerLanguage{"English", {"Hiking+icon", "Paragliding+icon", "Other+icon"}},
+                      PickerLanguage{"French", {"Randonnée+icon", "Parapente+icon", "Autre+icon"}}),
+    [](const ::testing::TestParamInfo<PickerLanguage>& p) { return std::string(p.param.language); });
 
 } // namespace
