@@ -43,12 +43,14 @@ TEST(TrackScreensRender, ThePickerTheFormAndItsLeaveBoxReachTheScreen) {
     run.frame();
     for (const char* name : {"Hiking", "Paragliding", "Other", "Close"})
         EXPECT_TRUE(shows(*ui, name)) << name;
-    EXPECT_THAT(target->saveScreenshot(fs::path(VALLORA_RENDER_SHOT_DIR) / "activity-picker.png"), vtest::IsOk());
+    EXPECT_THAT(target->saveScreenshot(fs::path(VALLORA_RENDER_SHOT_DIR) / "activity-picker.png"),
+                vtest::IsOk());
     Vallora_TrackRecordStartCtrl::Instance()->hideView();
 
     auto points = std::make_shared<VL_LocationList>();
     for (int i = 0; i < 3; ++i)
-        points->push_back(std::make_shared<VL_Location>(45.9f + 0.001f * static_cast<float>(i), 6.87f, 1000.f));
+        points->push_back(
+            std::make_shared<VL_Location>(45.9f + 0.001f * static_cast<float>(i), 6.87f, 1000.f));
     auto track = std::make_shared<VL_UserTrack>(points);
     track->TrackName = "Aiguille ridge";
     Vallora_UserTrackEditor::Instance()->startTrackEdit(track, false);
@@ -62,7 +64,8 @@ TEST(TrackScreensRender, ThePickerTheFormAndItsLeaveBoxReachTheScreen) {
     run.frame();
     EXPECT_TRUE(shows(*ui, texts.getTranslation(SorvinUserTrackEditCtrl::kQuitTerm)));
     EXPECT_TRUE(shows(*ui, texts.getTranslation("quitBtn")));
-    EXPECT_THAT(target->saveScreenshot(fs::path(VALLORA_RENDER_SHOT_DIR) / "track-form-leave.png"), vtest::IsOk());
+    EXPECT_THAT(target->saveScreenshot(fs::path(VALLORA_RENDER_SHOT_DIR) / "track-form-leave.png"),
+                vtest::IsOk());
     ui.reset();
     target->detach();
 }
