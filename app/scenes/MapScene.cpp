@@ -15,6 +15,7 @@
 #include "app/scenes/MapMenus.h"
 #include "app/scenes/TileTemplates.h"
 #include "app/scenes/TrackRecording.h"
+#include "app/scenes/TrackScreens.h"
 #include "app/scenes/TracksOnTheGlobe.h"
 #include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
@@ -229,6 +230,7 @@ void build(plat::Scene&) {
     buildMapMenus(*views);
     buildAccountScreens(*views);
     buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
+    buildTrackScreens(*views);
     buildMapGuides();
 }
 
