@@ -203,6 +203,8 @@ public:
     ValloraLoadingMessage* overlay() { return list().loadingMessage.get(); }
     static void tap(plat::SceneObject& row) { row.getComponent<plat::ui::Button>()->onClick().invoke(); }
 
+    const std::shared_ptr<plat::MemoryCredentialStore>& credentials() const { return store_; }
+
     vtest::TempDataFolder folder;
     TrackApiServer server;
     vtest::WebLinkRoutes proxy{server.accounts()};

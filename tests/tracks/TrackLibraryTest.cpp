@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "services/VL_RequireAccountPopupUtil.h"
 #include "tracks/ActivityIcon.h"
 #include "tracks/SorvinUserTracksCtrl.h"
 #include "tracks/VL_ActivityType.h"
@@ -297,6 +298,25 @@ TEST(TrackLibrary, OpeningWhatTheDeviceDoesNotHold) {
             EXPECT_EQ(boxes[0]->messageZone->text(), tr(VL_UserTrackListService::kNotOpenedTerm));
         }
     }
+}
+
+// A refused account: the device's list stays, the spinner ends and the login is asked for.
+TEST(TrackLibrary, ARefusedSyncKeepsTheDeviceListAndAsksForALogin) {
+    Library lib;
+    lib.store({{"kept", day(2, 2)}});
+    ASSERT_TRUE(lib.credentials()->set(SorvinLoginRequests::kTokenKey, "expired").ok());
+    vtest::LogCapture log;
+    lib.menu().DisplayUserTracksList();
+    ASSERT_TRUE(lib.loaded());
+    EXPECT_EQ(lib.list().shownGUIDs(), (std::vector<std::string>{"kept"}));
+    EXPECT_TRUE(log.contains("trackSyncDone"));
+    std::vector<std::string> texts;
+    for (KaltoMessageBox* b : lib.boxes())
+        texts.push_back(b->messageZone->text());
+    EXPECT_EQ(texts, (std::vector<std::string>{tr(VL_RequireAccountPopupUtil::kSyncRequireLoginTerm)}));
+    lib.run->frame();
+    EXPECT_FALSE(lib.spinner().activeSelf());
+    EXPECT_FALSE(lib.server.track("ada", "kept")) << "nothing uploaded without the account";
 }
 
 // A new user's way: a walk recorded and stopped on the map, then found in the library and opened.
