@@ -14,6 +14,7 @@
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/MapMenus.h"
 #include "app/scenes/TileTemplates.h"
+#include "app/scenes/TrackPreviewScreen.h"
 #include "app/scenes/TrackRecording.h"
 #include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
@@ -226,6 +227,7 @@ void build(plat::Scene&) {
     buildMapMenus(*views);
     buildAccountScreens(*views);
     buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
+    buildTrackPreview(*plat::SceneObject::create("TrackPreview"), *views);
     buildMapGuides();
 }
 
@@ -237,6 +239,7 @@ void registerMapScene() {
     registerAirspaceTemplates();
     registerLinkedServiceTemplates();
     registerMapGuideTemplates();
+    registerTrackPreviewTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }
