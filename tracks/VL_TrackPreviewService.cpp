@@ -292,10 +292,9 @@ void VL_TrackPreviewService::quitPreview() {
 }
 
 void VL_TrackPreviewService::update() {
+    // Before the first preview the globals are left to whoever else clips the terrain.
     if (KaltoMarker* m = centerMarker.get())
         publishClipGlobals(m->transform().position(), ClipingDistance, previewEnabled && clipActive_);
-    else
-        plat::Shader::setGlobalFloat("_VL_EnableCliping", 0.f);
     if (plat::SceneObject* disc = shadow.get()) {
         const KaltoEarthCamera* cam = KaltoEarthCamera::Instance();
         const float bearing = cam ? cam->getBearing() : 0.f;
