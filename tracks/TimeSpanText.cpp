@@ -26,7 +26,8 @@ std::string timeSpanText(plat::TimeSpan span) {
         out += buf;
     }
     std::snprintf(buf, sizeof buf, "%02llu:%02llu:%02llu", static_cast<unsigned long long>(seconds / 3600),
-                  static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+                  static_cast<unsigned long long>(seconds / 60 % 60),
+                  static_cast<unsigned long long>(seconds % 60));
     out += buf;
     if (fraction != 0) {
         std::snprintf(buf, sizeof buf, ".%07llu", static_cast<unsigned long long>(fraction));

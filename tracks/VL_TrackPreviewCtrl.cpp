@@ -19,8 +19,8 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/ui/Text.h"
 #include "services/VL_AnalyticsWrapper.h"
-#include "services/ValloraUrls.h"
 #include "services/VL_WebglUrlSync.h"
+#include "services/ValloraUrls.h"
 #include "tracks/KaltoUserMarkerDisplay.h"
 #include "tracks/TimeSpanText.h"
 #include "tracks/VL_ActivityType.h"
@@ -90,11 +90,13 @@ plat::Routine shareScreenshot(plat::Handle<VL_TrackPreviewCtrl> self, bool withL
             ctrl->switchToStandardView();
         }
     });
-    if (plat::Status shown = sheet->show(); !shown.ok()) plat::logError("share sheet: " + shown.error().message);
+    if (plat::Status shown = sheet->show(); !shown.ok())
+        plat::logError("share sheet: " + shown.error().message);
 }
 
-plat::Routine exportRoutine(plat::Handle<VL_TrackPreviewCtrl> self, plat::Handle<ValloraLoadingMessage> spinner,
-                            std::shared_ptr<VL_UserTrack> track, std::function<void(fs::path)> written) {
+plat::Routine exportRoutine(plat::Handle<VL_TrackPreviewCtrl> self,
+                            plat::Handle<ValloraLoadingMessage> spinner, std::shared_ptr<VL_UserTrack> track,
+                            std::function<void(fs::path)> written) {
     co_await plat::seconds(0.1f);
     auto hide = [spinner] {
         if (ValloraLoadingMessage* s = spinner.get()) s->Hide();
@@ -132,8 +134,8 @@ void VL_TrackPreviewCtrl::awake() {
 }
 
 void VL_TrackPreviewCtrl::makeRenderTexture() {
-    renderTexture = std::make_shared<plat::RenderTexture>(kRenderSize, kRenderSize, 0,
-                                                          plat::RenderTextureFormat::ARGB32);
+    renderTexture =
+        std::make_shared<plat::RenderTexture>(kRenderSize, kRenderSize, 0, plat::RenderTextureFormat::ARGB32);
     if (plat::Camera* cam = renderCamera.get()) cam->setTargetTexture(renderTexture);
 }
 
@@ -172,9 +174,9 @@ void VL_TrackPreviewCtrl::switchToStatsView() {
 }
 
 void VL_TrackPreviewCtrl::resetDisplay() {
-    for (const TextRef* t : {&totalDurationDisplay, &totalDistanceDisplay, &averageSpeedDisplay,
-                             &totalElevationGainDisplay, &totalElevationLossDisplay, &minAltDisplay,
-                             &maxAltDisplay, &averageElevationGainSpeedDisplay})
+    for (const TextRef* t :
+         {&totalDurationDisplay, &totalDistanceDisplay, &averageSpeedDisplay, &totalElevationGainDisplay,
+          &totalElevationLossDisplay, &minAltDisplay, &maxAltDisplay, &averageElevationGainSpeedDisplay})
         setText(*t, "...");
     auto t = track();
     const bool owned = t && t->isOwnedByLoggedUser();
@@ -192,8 +194,8 @@ void VL_TrackPreviewCtrl::updateStatsDisplay() {
     const std::string duration = timeSpanText(s->totalDuration);
     setText(totalDurationDisplay, t->IsRoute ? timeSpanText(t->EstimatedDuration) : duration);
     setText(totalDistanceDisplay, figureText(km, 2) + unit(UnitOfMeasure::distance));
-    setText(averageSpeedDisplay,
-            figureText(U::Convert(s->averageSpeed * 3.6f, UnitOfMeasure::speed), 2) + unit(UnitOfMeasure::speed));
+    setText(averageSpeedDisplay, figureText(U::Convert(s->averageSpeed * 3.6f, UnitOfMeasure::speed), 2) +
+                                     unit(UnitOfMeasure::speed));
     const auto altitude = [&](float metres) {
         return figureText(U::Convert(metres, UnitOfMeasure::altitude), 0) + unit(UnitOfMeasure::altitude);
     };
@@ -205,8 +207,8 @@ void VL_TrackPreviewCtrl::updateStatsDisplay() {
             figureText(U::Convert(s->averageElevationGainSpeed * 3600.f, UnitOfMeasure::verticalSpeed), 0) +
                 unit(UnitOfMeasure::verticalSpeed));
     const std::string distance = figureText(km, 2) + " " + unit(UnitOfMeasure::distance);
-    const std::string elevation =
-        figureText(U::Convert(s->totalElevationGain, UnitOfMeasure::altitude), 0) + " " + unit(UnitOfMeasure::altitude);
+    const std::string elevation = figureText(U::Convert(s->totalElevationGain, UnitOfMeasure::altitude), 0) +
+                                  " " + unit(UnitOfMeasure::altitude);
     for (const TextRef* d : {&duration1, &duration2, &duration3}) {
         setText(*d, duration);
         setShown(*d, !t->IsRoute);

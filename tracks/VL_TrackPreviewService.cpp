@@ -19,8 +19,8 @@
 #include "platform/text/NumberText.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "services/ValloraUrls.h"
 #include "services/VL_WebglUrlSync.h"
+#include "services/ValloraUrls.h"
 #include "tracks/TimeSpanText.h"
 #include "tracks/VL_CloudSyncService.h"
 #include "tracks/VL_TrackPreviewCtrl.h"
@@ -84,7 +84,8 @@ KaltoLine* VL_TrackPreviewService::showOnMap(const std::shared_ptr<VL_UserTrack>
     KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance();
     if (!features || !track || !track->TrackPoints) return nullptr;
     KaltoLine* line = features->addLine(1, 0, 0, 1, 0.38f, true);
-    if (line) line->setPoints(Vallora_trackfilteringTools::getSmoothedTrack(track->TrackPoints, kSmoothWindow));
+    if (line)
+        line->setPoints(Vallora_trackfilteringTools::getSmoothedTrack(track->TrackPoints, kSmoothWindow));
     return line;
 }
 
@@ -125,8 +126,8 @@ void VL_TrackPreviewService::PreviewTrack(std::shared_ptr<VL_UserTrack> track, b
         center->altitude = bounds->getCenterAltitude();
         if (!centerMarker.get()) {
             if (KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance())
-                centerMarker = features->addMarker(testIcon, center->lat, center->lng, center->altitude, 0,
-                                                   0, KaltoMarkerDisplayMode::EllipsoidTangent, false);
+                centerMarker = features->addMarker(testIcon, center->lat, center->lng, center->altitude, 0, 0,
+                                                   KaltoMarkerDisplayMode::EllipsoidTangent, false);
         }
         if (KaltoMarker* m = centerMarker.get()) {
             m->setKeepSizeMode(false);

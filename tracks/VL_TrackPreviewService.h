@@ -45,7 +45,7 @@ public:
     static constexpr std::string_view kTypeName = "VL_TrackPreviewService";
     static constexpr const char* kView = "TrackPreview";
     static constexpr const char* kSaveFailedTerm = "recordresume/savefailed";
-    static constexpr float kClipMargin = 500.f;       // metres added to the bounds' radius
+    static constexpr float kClipMargin = 500.f; // metres added to the bounds' radius
     static constexpr float kZoomPerClipDistance = 4.5f;
     static constexpr float kBearing = 45.f;
     static constexpr float kTilt = -65.f;

@@ -32,9 +32,11 @@ std::shared_ptr<plat::Sprite> discSprite(std::uint8_t shade, std::uint8_t alpha)
     tex->name = "TrackPreviewDisc";
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - kSize / 2.f, dy = static_cast<float>(y) + 0.5f - kSize / 2.f;
+            const float dx = static_cast<float>(x) + 0.5f - kSize / 2.f,
+                        dy = static_cast<float>(y) + 0.5f - kSize / 2.f;
             if (std::sqrt(dx * dx + dy * dy) <= kSize / 2.f)
-                tex->rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4 + 3] = alpha;
+                tex->rgba[(static_cast<std::size_t>(y) * kSize + static_cast<std::size_t>(x)) * 4 + 3] =
+                    alpha;
         }
     return plat::Sprite::create(tex);
 }
@@ -116,8 +118,10 @@ void buildView(plat::SceneObject& root) {
         {"BackBtn", "Back", &VL_TrackPreviewCtrl::backToList},
     };
     for (std::size_t i = 0; i < std::size(actions); ++i) {
-        const float x = 10.f + 126.f * static_cast<float>(i % 5), y = 10.f + 40.f * static_cast<float>(1 - i / 5);
-        plat::ui::Button* b = actionButton(standard, actions[i].name, actions[i].caption, x, y, h, actions[i].action);
+        const float x = 10.f + 126.f * static_cast<float>(i % 5),
+                    y = 10.f + 40.f * static_cast<float>(1 - i / 5);
+        plat::ui::Button* b =
+            actionButton(standard, actions[i].name, actions[i].caption, x, y, h, actions[i].action);
         if (actions[i].action == &VL_TrackPreviewCtrl::editTrack) ctrl->editTrackBtn = &b->sceneObject();
         if (actions[i].action == &VL_TrackPreviewCtrl::deleteTrack) ctrl->deleteTrackBtn = &b->sceneObject();
     }
@@ -150,17 +154,20 @@ void buildView(plat::SceneObject& root) {
     };
     for (std::size_t i = 0; i < std::size(labels); ++i)
         ctrl->*labels[i].field = figure(stats, labels[i].name, {12, -10.f - 28.f * static_cast<float>(i)});
-    plat::SceneObject* climb = &uib::rect("EleSpeedContainer", stats, {0, 1}, {200, 28}, {0, -206})->sceneObject();
+    plat::SceneObject* climb =
+        &uib::rect("EleSpeedContainer", stats, {0, 1}, {200, 28}, {0, -206})->sceneObject();
     ctrl->eleSpeedContainer = climb;
     ctrl->averageElevationGainSpeedDisplay = figure(climb, "ClimbingSpeed", {12, 0});
-    plat::SceneObject* chart = &uib::rect("AltitudeGraph", stats, {0.5f, 0}, {440, 140}, {0, 60})->sceneObject();
+    plat::SceneObject* chart =
+        &uib::rect("AltitudeGraph", stats, {0.5f, 0}, {440, 140}, {0, 60})->sceneObject();
     (void)chart;
     actionButton(stats, "CloseBtn", "Close", 10, 10, h, &VL_TrackPreviewCtrl::switchToStandardView);
 
     // Share: the map picture and the four ways of sharing.
     plat::SceneObject* share = &uib::fill("SharePanel", view)->sceneObject();
     ctrl->SharePanel = share;
-    plat::ui::Image* picture = uib::panel("MapPreview", share, {0.5f, 0.5f}, {300, 300}, {0, 40}, {1, 1, 1, 1});
+    plat::ui::Image* picture =
+        uib::panel("MapPreview", share, {0.5f, 0.5f}, {300, 300}, {0, 40}, {1, 1, 1, 1});
     ctrl->SharePanelMapPreviewImg = picture;
     ctrl->duration3 = figure(share, "Duration3", {12, -10});
     ctrl->distance3 = figure(share, "Distance3", {170, -10});
@@ -168,7 +175,8 @@ void buildView(plat::SceneObject& root) {
     actionButton(share, "LinkBtn", "Link", 10, 50, h, &VL_TrackPreviewCtrl::shareLink);
     actionButton(share, "MapBtn", "Map picture", 136, 50, h, &VL_TrackPreviewCtrl::ShareMapPreview);
     actionButton(share, "PhotoBtn", "Photo", 262, 50, h, &VL_TrackPreviewCtrl::SharePhoto);
-    actionButton(share, "ScreenshotBtn", "Screenshot", 388, 50, h, &VL_TrackPreviewCtrl::ShareScreenShotUsingShareSheet);
+    actionButton(share, "ScreenshotBtn", "Screenshot", 388, 50, h,
+                 &VL_TrackPreviewCtrl::ShareScreenShotUsingShareSheet);
     actionButton(share, "CloseBtn", "Close", 10, 10, h, &VL_TrackPreviewCtrl::switchToStandardView);
 
     // The composition rendered for sharing: a picture behind the figures, drawn by its own camera
@@ -183,7 +191,8 @@ void buildView(plat::SceneObject& root) {
     plat::SceneObject* composition = plat::SceneObject::create("ShareComposition", camObj);
     composition->setLayer(plat::layers::UI);
     composition->addComponent<plat::Canvas>()->setRenderMode(plat::RenderMode::ScreenSpaceCamera);
-    plat::ui::Image* background = uib::fill("RenderBackground", composition)->sceneObject().addComponent<plat::ui::Image>();
+    plat::ui::Image* background =
+        uib::fill("RenderBackground", composition)->sceneObject().addComponent<plat::ui::Image>();
     ctrl->renderBackgroundImg = background;
     camObj->setActive(false);
 

@@ -29,8 +29,8 @@ const plat::Color kSky{0, 0, 0, 1};
 
 Vector3d globePoint(double east, double north) {
     const double perDegLng = 111320.0 * std::cos(kLat0 * 3.14159265358979 / 180.0);
-    VL_Location loc(static_cast<float>(kLat0 + north / 111320.0), static_cast<float>(kLng0 + east / perDegLng),
-                    static_cast<float>(kHeight));
+    VL_Location loc(static_cast<float>(kLat0 + north / 111320.0),
+                    static_cast<float>(kLng0 + east / perDegLng), static_cast<float>(kHeight));
     return KaltoCoordinatesConverter::KaltoLocation2CartesianCoords(loc);
 }
 
@@ -93,8 +93,8 @@ TEST(TrackPreviewRender, TerrainOutsideTheClipSphereIsNotDrawn) {
         double east, north;
         bool inside; // within 1000 m of the tile's centre
     };
-    const Spot spots[] = {{2000, 2000, true}, {2600, 2000, true}, {2000, 1300, true},
-                          {3600, 2000, false}, {400, 400, false}, {2000, 3500, false}};
+    const Spot spots[] = {{2000, 2000, true},  {2600, 2000, true}, {2000, 1300, true},
+                          {3600, 2000, false}, {400, 400, false},  {2000, 3500, false}};
 
     plat::Image img = shot();
     for (const Spot& s : spots) // the whole tile without clipping

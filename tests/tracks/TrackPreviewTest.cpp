@@ -52,8 +52,9 @@ std::shared_ptr<VL_UserTrack> trackOf(int points, double spanMetres, double dura
     const plat::DateTime start(2024, 6, 1, 8, 0, 0, 0, plat::DateTimeKind::Utc);
     for (int i = 0; i < points; ++i) {
         const double f = points > 1 ? static_cast<double>(i) / (points - 1) : 0.0;
-        auto p = std::make_shared<VL_Location>(static_cast<float>(kLat + f * spanMetres / kMetresPerDegLat),
-                                               static_cast<float>(kLng), 1000.f + 100.f * static_cast<float>(f));
+        auto p =
+            std::make_shared<VL_Location>(static_cast<float>(kLat + f * spanMetres / kMetresPerDegLat),
+                                          static_cast<float>(kLng), 1000.f + 100.f * static_cast<float>(f));
         p->dateTime = start.addSeconds(f * durationSeconds);
         list->push_back(p);
     }
@@ -144,7 +145,11 @@ struct TrackPreview : ::testing::Test {
     }
     std::vector<KaltoMessageBox*> boxes() { return harness.world().findObjectsOfType<KaltoMessageBox>(); }
     static void press(KaltoMessageBox* box, std::size_t button) {
-        box->ButtonsContainer->sceneObject().child(button)->getComponent<plat::ui::Button>()->onClick().invoke();
+        box->ButtonsContainer->sceneObject()
+            .child(button)
+            ->getComponent<plat::ui::Button>()
+            ->onClick()
+            .invoke();
     }
 };
 
@@ -507,8 +512,8 @@ TEST(TrackPreviewChart, ProfileSamplesAtMostFiveHundredPointsAndSkipsTheLast) {
         std::size_t samples;
         float lastX;
     };
-    for (const Case c : {Case{1, 0, 0}, Case{3, 2, 1}, Case{499, 498, 497}, Case{1000, 500, 998},
-                         Case{1001, 500, 998}}) {
+    for (const Case c :
+         {Case{1, 0, 0}, Case{3, 2, 1}, Case{499, 498, 497}, Case{1000, 500, 998}, Case{1001, 500, 998}}) {
         SCOPED_TRACE(c.points);
         VL_LocationList list;
         for (int i = 0; i < c.points; ++i)
