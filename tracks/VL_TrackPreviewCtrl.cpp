@@ -309,7 +309,7 @@ void VL_TrackPreviewCtrl::followAsRoute() {
     plat::Handle<VL_TrackPreviewCtrl> self(this);
     picker->pickActivity([self, t](std::shared_ptr<VL_ActivityType> activity) {
         if (VL_TrackRecorderService* recorder = VL_TrackRecorderService::Instance())
-            recorder->startNewRecord(std::move(activity), nullptr);
+            recorder->startNewRecord(std::move(activity), std::make_shared<VL_LocationList>());
         if (VL_RouteFollowService* follow = VL_RouteFollowService::Instance()) follow->startRouteFollow(t);
         if (VL_TrackPreviewCtrl* c = self.get()) c->quitPreview();
     });

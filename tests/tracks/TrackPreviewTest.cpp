@@ -12,6 +12,7 @@
 #include "layers/features/KaltoMarker.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/CredentialStore.h"
+#include "platform/device/GeoLocationUtils.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/i18n/LocalizationManager.h"
 #include "platform/net/HostSettings.h"
@@ -28,9 +29,14 @@
 #include "tests/support/app/MapSceneRun.h"
 #include "tests/support/services/TrackApiServer.h"
 #include "tracks/TimeSpanText.h"
+#include "tracks/VL_ActivityType.h"
+#include "tracks/VL_AnimatedTrackDebug.h"
+#include "tracks/VL_RouteFollowService.h"
 #include "tracks/VL_TrackPreviewCtrl.h"
 #include "tracks/VL_TrackPreviewService.h"
+#include "tracks/VL_TrackRecorderService.h"
 #include "tracks/VL_UserTrack.h"
+#include "tracks/Vallora_TrackRecordStartCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -404,6 +410,41 @@ TEST_F(TrackPreview, DeleteAsksThenRemovesServerAndLocalCopies) {
     EXPECT_FALSE(fs::exists(folder.path() / "trackMetadata" / t->GUID));
     EXPECT_FALSE(fs::exists(folder.path() / "trackData" / t->GUID));
     EXPECT_FALSE(service->previewEnabled);
+}
+
+TEST_F(TrackPreview, ReplayViewOnMapAndFollowLeaveThePreview) {
+    auto t = trackOf(30, 3000, 3600);
+    open(t);
+    ctrl->replay();
+    EXPECT_FALSE(service->previewEnabled);
+    ASSERT_NE(VL_AnimatedTrackDebug::Instance(), nullptr);
+    EXPECT_EQ(VL_AnimatedTrackDebug::Instance()->replayTrack, t);
+    EXPECT_EQ(VL_AnimatedTrackDebug::Instance()->replayUrl, "");
+
+    open(t);
+    ctrl->viewTrack();
+    EXPECT_FALSE(service->previewEnabled);
+    EXPECT_EQ(service->trackLine(), nullptr) << "the red preview line goes";
+    EXPECT_EQ(camera->getCurrentCameraMode(), KaltoCameraMode::Free);
+    EXPECT_FLOAT_EQ(camera->getTilt(), -45.f);
+    EXPECT_NEAR(camera->getLat(), kLat + 1500 / kMetresPerDegLat, 0.01);
+
+    plat::GeoLocationUtils::resetForTests();
+    plat::GeoLocationUtils::setManualMode(true);
+    open(t);
+    ctrl->followAsRoute();
+    EXPECT_TRUE(service->previewEnabled) << "the picker comes first";
+    auto* picker = Vallora_TrackRecordStartCtrl::Instance();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->hasAction());
+    picker->pickSport(VL_ActivityTypeService::Instance()->getActivityTypeWithId(9));
+    auto* recorder = VL_TrackRecorderService::Instance();
+    EXPECT_TRUE(recorder->isRecording);
+    EXPECT_TRUE(recorder->trackPoints->empty());
+    EXPECT_EQ(VL_RouteFollowService::Instance()->route, t);
+    EXPECT_FALSE(service->previewEnabled);
+    recorder->stopRecord(false);
+    plat::GeoLocationUtils::resetForTests();
 }
 
 TEST_F(TrackPreview, BackToListOpensTheListTheTrackCameFrom) {
