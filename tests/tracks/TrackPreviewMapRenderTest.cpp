@@ -119,7 +119,7 @@ TEST(TrackPreviewMapRender, TheTracksSurroundingsStayAndTheRestGivesWay) {
         const double clippedShare = backgroundShare(clipped);
         EXPECT_FALSE(vtest::near(vtest::pixelAt(clipped, kWidth / 2, kHeight / 2), kBackground, 2.f / 255.f))
             << "the track's surroundings are drawn";
-        EXPECT_GT(clippedShare, 0.2) << "the terrain beyond the sphere gives way";
+        EXPECT_GT(clippedShare, 0.5) << "the terrain beyond the sphere gives way";
 
         VL_TrackPreviewCtrl::Instance()->quitPreview();
         camera->setCameraXRotation(-65.f);
