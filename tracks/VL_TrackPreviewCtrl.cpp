@@ -11,16 +11,24 @@
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/device/FileExport.h"
 #include "platform/device/PhotoGallery.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/i18n/LocalizationManager.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/Texture.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/LineChart.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "services/VL_AnalyticsWrapper.h"
 #include "services/VL_WebglUrlSync.h"
 #include "services/ValloraUrls.h"
+#include "tracks/ExtensionMethod.h"
 #include "tracks/KaltoUserMarkerDisplay.h"
 #include "tracks/TimeSpanText.h"
 #include "tracks/VL_ActivityType.h"
@@ -32,6 +40,7 @@
 #include "tracks/VL_UserTrackLocalPersistanceHandler.h"
 #include "tracks/VL_UserTrackServerPersistanceHandler.h"
 #include "tracks/Vallora_TrackRecordStartCtrl.h"
+#include "tracks/Vallora_UserTrackEditor.h"
 
 #include <fstream>
 #include <system_error>
@@ -66,6 +75,7 @@ plat::Routine showSharePanel(plat::Handle<VL_TrackPreviewCtrl> self) {
     if (!c) co_return;
     setShown(c->SharePanel, true);
     setShown(c->Background, true);
+    c->showMapPicture();
     if (VL_TrackPreviewService* service = VL_TrackPreviewService::Instance()) service->showstats();
 }
 
@@ -76,7 +86,7 @@ plat::Routine shareScreenshot(plat::Handle<VL_TrackPreviewCtrl> self, bool withL
     c->shareSheet->addScreenshot();
     if (withLink) {
         c->shareSheet->addText(VL_TrackPreviewCtrl::kShareText);
-        c->shareSheet->addText(url);
+        c->shareSheet->addUrl(url);
     }
     VL_AnalyticsWrapper::LogEvent("ShareTrackPreview");
     co_await plat::nextFrame();
@@ -124,7 +134,55 @@ plat::Routine exportRoutine(plat::Handle<VL_TrackPreviewCtrl> self,
         }
     }
     written(*path);
-    hide();
+    // The permission's answer does not matter: the save dialog asks on its own where it must.
+    const fs::path file = *path;
+    plat::FileExport::requestWritePermission([file, hide](bool) {
+        plat::FileExport::exportFile(file, [hide](plat::Status done) {
+            if (!done.ok()) plat::logWarning("GPX export: " + done.error().message);
+            hide();
+        });
+    });
+}
+
+plat::Routine renderRoutine(plat::Handle<VL_TrackPreviewCtrl> self) {
+    co_await plat::seconds(0.5f);
+    VL_TrackPreviewCtrl* c = self.get();
+    if (!c) co_return;
+    plat::Camera* cam = c->renderCamera.get();
+    std::shared_ptr<plat::Texture> picture;
+    if (c->renderTexture) picture = ExtensionMethod::toTexture2D(*c->renderTexture);
+    if (cam) cam->sceneObject().setActive(false);
+    auto encoded = picture ? plat::encodeJpeg(picture->toImage(), 90)
+                           : plat::Result<std::vector<std::uint8_t>>(plat::fail("no picture was rendered"));
+    std::optional<fs::path> file;
+    if (encoded) {
+        const fs::path folder = plat::dataFolder() / "cache";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        const fs::path path = folder / "vallora_share.jpg";
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(encoded->data()),
+                  static_cast<std::streamsize>(encoded->size()));
+        if (out) file = path;
+    }
+    if (!file) {
+        plat::logError("share picture: " +
+                       (encoded ? std::string("cannot write it") : encoded.error().message));
+        c->switchToStandardView();
+        co_return;
+    }
+    c->shareSheet = std::make_shared<plat::ShareSheet>();
+    c->shareSheet->addFile(*file);
+    c->shareSheet->setCompletion([self](plat::ShareResult result) {
+        if (VL_TrackPreviewCtrl* ctrl = self.get()) {
+            ctrl->OnShareSheetClosed(result);
+            ctrl->switchToStandardView();
+        }
+        VL_AnalyticsWrapper::LogEvent("SharedMapOrPicture");
+    });
+    if (plat::Status shown = c->shareSheet->show(); !shown.ok())
+        plat::logError("share sheet: " + shown.error().message);
+    c->switchToStandardView();
 }
 
 } // namespace
@@ -232,6 +290,14 @@ std::vector<plat::Vector2> VL_TrackPreviewCtrl::altitudeProfile(const VL_Locatio
 void VL_TrackPreviewCtrl::updateChart() {
     auto t = track();
     chartPoints_ = t && t->TrackPoints ? altitudeProfile(*t->TrackPoints) : std::vector<plat::Vector2>{};
+    plat::LineChart* chart = altitudeGraph.get();
+    if (!chart) return;
+    chart->clearCategory(kAltitudeCategory);
+    std::vector<plat::ChartPoint> points;
+    points.reserve(chartPoints_.size());
+    for (const plat::Vector2& p : chartPoints_)
+        points.push_back({p.x, p.y});
+    chart->addPoints(kAltitudeCategory, points);
 }
 
 void VL_TrackPreviewCtrl::quitPreview() {
@@ -247,10 +313,8 @@ void VL_TrackPreviewCtrl::quitPreview() {
 void VL_TrackPreviewCtrl::editTrack() {
     auto t = track();
     if (!t) return;
-    if (openTrackForm)
-        openTrackForm(t);
-    else
-        plat::logWarning("track preview: no track form in this scene");
+    if (Vallora_UserTrackEditor* editor = Vallora_UserTrackEditor::Instance())
+        editor->startTrackEdit(t, false);
 }
 
 void VL_TrackPreviewCtrl::deleteTrack() {
@@ -330,7 +394,7 @@ void VL_TrackPreviewCtrl::share() {
 
 void VL_TrackPreviewCtrl::shareUrlText(plat::ShareSheet& sheet) {
     auto t = track();
-    sheet.addText(ValloraUrls::getUrlForUserTrack(t ? t->GUID : std::string()));
+    sheet.addUrl(ValloraUrls::getUrlForUserTrack(t ? t->GUID : std::string()));
 }
 
 void VL_TrackPreviewCtrl::shareLink() {
@@ -348,11 +412,71 @@ void VL_TrackPreviewCtrl::shareLink() {
         plat::logError("share sheet: " + shown.error().message);
 }
 
-void VL_TrackPreviewCtrl::ShareMapPreview() {
-    VL_AnalyticsWrapper::LogEvent("ShareMapPreview");
+void VL_TrackPreviewCtrl::showMapPicture() {
+    PostProcessDepthSeeTrough* p = postprocess.get();
+    std::shared_ptr<plat::Texture> picture =
+        p && p->finalRawImage ? ExtensionMethod::toTexture2D(*p->finalRawImage) : nullptr;
+    // Without a readable picture (no GPU) the panel keeps the last one.
+    if (!picture) return;
+    mapPicture_ = picture;
+    if (plat::ui::Image* img = SharePanelMapPreviewImg.get()) {
+        img->setSprite(plat::Sprite::create(plat::SpriteTexture::fromImage(picture->toImage())));
+        // The picture's own proportions, as high as the panel's slot.
+        plat::RectTransform& r = img->rectTransform();
+        const float h = r.sizeDelta().y;
+        if (picture->height() > 0)
+            r.setSize({h * static_cast<float>(picture->width()) / static_cast<float>(picture->height()), h});
+    }
 }
 
-void VL_TrackPreviewCtrl::SharePhoto() {}
+void VL_TrackPreviewCtrl::renderAndShare(std::shared_ptr<plat::Texture> texture) {
+    if (!texture) {
+        switchToStandardView();
+        return;
+    }
+    if (plat::ui::Image* img = renderBackgroundImg.get())
+        img->setSprite(plat::Sprite::create(plat::SpriteTexture::fromImage(texture->toImage())));
+    if (!renderTexture) makeRenderTexture();
+    // The share camera draws the composition only while a picture is made.
+    if (plat::Camera* cam = renderCamera.get()) {
+        cam->setTargetTexture(renderTexture);
+        cam->sceneObject().setActive(true);
+    }
+    startRoutine(renderRoutine(plat::Handle<VL_TrackPreviewCtrl>(this)));
+}
+
+void VL_TrackPreviewCtrl::ShareMapPreview() {
+    VL_AnalyticsWrapper::LogEvent("ShareMapPreview");
+    renderAndShare(mapPicture_);
+}
+
+void VL_TrackPreviewCtrl::SharePhoto() {
+    plat::Handle<VL_TrackPreviewCtrl> self(this);
+    auto pick = [self] {
+        if (VL_TrackPreviewCtrl* c = self.get()) c->switchToStandardView();
+        plat::PhotoGallery::pickImage([self](plat::Result<std::vector<std::uint8_t>> picked) {
+            VL_TrackPreviewCtrl* c = self.get();
+            if (!c) return;
+            if (!picked) {
+                plat::logWarning("gallery: " + picked.error().message);
+                c->switchToStandardView();
+                return;
+            }
+            auto image = plat::decodeImage(*picked);
+            if (!image) {
+                plat::logWarning("gallery picture: " + image.error().message);
+                c->switchToStandardView();
+                return;
+            }
+            VL_AnalyticsWrapper::LogEvent("SharePicture");
+            c->renderAndShare(plat::Texture::fromImage(*image));
+        });
+    };
+    if (plat::PhotoGallery::hasReadPermission())
+        pick();
+    else
+        plat::PhotoGallery::requestReadPermission([pick](plat::PhotoGallery::Permission) { pick(); });
+}
 
 void VL_TrackPreviewCtrl::ShareScreenShotUsingShareSheet() {
     for (const ObjectRef* p : {&StandardPanel, &SaveTrackPanel, &SharePanel})

@@ -18,6 +18,9 @@
 #include <vector>
 
 class PostProcessDepthSeeTrough;
+namespace plat {
+class LineChart;
+}
 class VL_UserTrack;
 namespace plat {
 class Camera;
@@ -54,14 +57,13 @@ public:
         totalElevationLossDisplay, minAltDisplay, maxAltDisplay, averageElevationGainSpeedDisplay;
     TextRef duration1, duration2, duration3, distance1, distance2, distance3, elevation1, elevation2,
         elevation3;
+    plat::Handle<plat::LineChart> altitudeGraph;
     ObjectRef eleSpeedContainer;
     plat::Handle<PostProcessDepthSeeTrough> postprocess;
     std::shared_ptr<plat::ShareSheet> shareSheet;
 
-    // The neighbours that open other screens; a scene that has them installs them. Absent: logged.
-    // The track form on an existing track.
-    static inline std::function<void(std::shared_ptr<VL_UserTrack>)> openTrackForm;
-    // The track library's list reload: routes or tracks.
+    // The track library's list reload after a delete (routes or tracks); a scene with the library
+    // installs it. Absent: logged.
     static inline std::function<void(bool routes)> reloadTrackList;
 
     void init();
@@ -87,10 +89,18 @@ public:
     void exportGPX();
     void OnShareSheetClosed(plat::ShareResult result);
 
+    // Puts the picture into the share composition, renders it and shares it as a JPEG image, then
+    // back to the standard view. Null (no picture could be read): straight back.
+    void renderAndShare(std::shared_ptr<plat::Texture> texture);
+    // Reads the map picture of the see-through effect into the share panel's image.
+    void showMapPicture();
+
     // The profile's points: x = point index, y = altitude; every point below 500 points, else every
     // (count / 500)th; the last point is left out.
     static std::vector<plat::Vector2> altitudeProfile(const VL_LocationList& points);
     const std::vector<plat::Vector2>& chartPoints() const { return chartPoints_; }
+    // The map picture the share panel shows (null until one could be read).
+    const std::shared_ptr<plat::Texture>& mapPicture() const { return mapPicture_; }
     // "vallora_<GUID>.gpx" in the cache folder; fails for a GUID that cannot be a file name.
     static plat::Result<std::filesystem::path> gpxExportPath(const std::string& guid);
     // The last export's file and result (tests).
@@ -106,5 +116,6 @@ private:
     void shareUrlText(plat::ShareSheet& sheet);
 
     std::vector<plat::Vector2> chartPoints_;
+    std::shared_ptr<plat::Texture> mapPicture_;
     std::filesystem::path lastExportFile_;
 };

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr int kSmoothWindow = 10; // as the statistics smooth
-
 std::shared_ptr<plat::Texture> blackTexture() {
     static std::shared_ptr<plat::Texture> black = [] {
         auto t = std::make_shared<plat::Texture>(1, 1);
@@ -64,39 +62,26 @@ std::string VL_TrackPreviewService::discDistanceText(float metres) {
 }
 
 KaltoLine* VL_TrackPreviewService::trackLine() const {
-    return ownLine_.get();
+    return trackData && previewEnabled ? trackData->kaltoLine.get() : nullptr;
 }
 
 KaltoLine* VL_TrackPreviewService::drawLine() {
-    removeLine();
-    KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance();
-    if (!features || !trackData) return nullptr;
-    auto points = trackData->TrackPoints ? trackData->TrackPoints : std::make_shared<VL_LocationList>();
-    KaltoLine* line = features->addLine(1, 0, 0, 1, 0.38f, true);
-    if (!line) return nullptr;
-    line->setPoints(Vallora_trackfilteringTools::getSmoothedTrack(points, kSmoothWindow));
-    line->setColor(1, 0, 0, 1);
-    ownLine_ = line;
+    if (!trackData) return nullptr;
+    // Through the map's track manager, smoothed, as every drawn user track; red while previewed.
+    trackData->add2KaltoMap(false);
+    KaltoLine* line = trackData->kaltoLine.get();
+    if (line) line->setColor(1, 0, 0, 1);
     return line;
 }
 
 KaltoLine* VL_TrackPreviewService::showOnMap(const std::shared_ptr<VL_UserTrack>& track) {
-    KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance();
-    if (!features || !track || !track->TrackPoints) return nullptr;
-    KaltoLine* line = features->addLine(1, 0, 0, 1, 0.38f, true);
-    if (line)
-        line->setPoints(Vallora_trackfilteringTools::getSmoothedTrack(track->TrackPoints, kSmoothWindow));
-    return line;
+    if (!track) return nullptr;
+    track->add2KaltoMap(false);
+    return track->kaltoLine.get();
 }
 
 void VL_TrackPreviewService::removeLine() {
-    if (KaltoLine* l = ownLine_.get()) {
-        if (KaltoMapFeaturesService* features = KaltoMapFeaturesService::Instance())
-            features->removeFeature(l);
-        else
-            l->Delete();
-    }
-    ownLine_.reset();
+    if (trackData) trackData->removeFromKaltoMap();
 }
 
 void VL_TrackPreviewService::PreviewTrack(std::shared_ptr<VL_UserTrack> track, bool saveTrack,
@@ -111,6 +96,7 @@ void VL_TrackPreviewService::PreviewTrack(std::shared_ptr<VL_UserTrack> track, b
     ++generation_;
     statsReady_ = false;
     enableShadowAndDistance(true);
+    if (trackData && trackData != track) removeLine();
     trackData = track;
     KaltoLine* line = drawLine();
 

@@ -124,7 +124,6 @@ private:
 
     std::optional<PreviewCall> last_;
     int count_ = 0;
-    plat::Handle<KaltoLine> ownLine_;
     bool clipActive_ = false; // the open track has bounds to clip around
     bool statsReady_ = false;
     int statsRuns_ = 0;

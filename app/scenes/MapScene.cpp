@@ -16,6 +16,8 @@
 #include "app/scenes/TileTemplates.h"
 #include "app/scenes/TrackPreviewScreen.h"
 #include "app/scenes/TrackRecording.h"
+#include "app/scenes/TrackScreens.h"
+#include "app/scenes/TracksOnTheGlobe.h"
 #include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
@@ -144,6 +146,7 @@ void buildMapOverlay(plat::SceneObject& view) {
     ringRect.setAnchoredPosition({-24, -24});
     spinner->addComponent<LoadingMessageRotateSpinner>();
     root->addComponent<KaltoTileRequestSpinnerHandler>()->spinner = spinner;
+    buildClearTracksButton(*root);
 }
 
 void build(plat::Scene&) {
@@ -213,6 +216,7 @@ void build(plat::Scene&) {
     buildAirspaceLayer();
     buildWeatherAndAvalanche();
     buildTrackRecording();
+    buildTracksOnTheGlobe();
 
     // The remote settings are fetched at the start of the map; the screens open through the view
     // manager. The map's own UI is a view that stays when screens switch and covers nothing.
@@ -228,6 +232,7 @@ void build(plat::Scene&) {
     buildAccountScreens(*views);
     buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
     buildTrackPreview(*plat::SceneObject::create("TrackPreview"), *views);
+    buildTrackScreens(*views);
     buildMapGuides();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LineChart.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
@@ -160,7 +161,9 @@ void buildView(plat::SceneObject& root) {
     ctrl->averageElevationGainSpeedDisplay = figure(climb, "ClimbingSpeed", {12, 0});
     plat::SceneObject* chart =
         &uib::rect("AltitudeGraph", stats, {0.5f, 0}, {440, 140}, {0, 60})->sceneObject();
-    (void)chart;
+    auto* graph = chart->addComponent<plat::LineChart>();
+    graph->setColor({1.f, 0.55f, 0.1f, 1});
+    ctrl->altitudeGraph = graph;
     actionButton(stats, "CloseBtn", "Close", 10, 10, h, &VL_TrackPreviewCtrl::switchToStandardView);
 
     // Share: the map picture and the four ways of sharing.

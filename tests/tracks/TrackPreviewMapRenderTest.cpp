@@ -106,7 +106,8 @@ TEST(TrackPreviewMapRender, TheTracksSurroundingsStayAndTheRestGivesWay) {
         const plat::DateTime start(2024, 6, 1, 8, 0, 0, 0, plat::DateTimeKind::Utc);
         for (int i = 0; i < 60; ++i) {
             const float f = static_cast<float>(i) / 59.f;
-            const float lat = static_cast<float>(kLat) + 0.02f * f, lng = static_cast<float>(kLng) + 0.02f * f;
+            const float lat = static_cast<float>(kLat) + 0.02f * f,
+                        lng = static_cast<float>(kLng) + 0.02f * f;
             points->push_back(std::make_shared<VL_Location>(lat, lng, reliefHeight(lat, lng, kRelief) + 2.f,
                                                             start.addSeconds(60.0 * i)));
         }

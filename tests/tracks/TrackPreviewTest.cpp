@@ -12,7 +12,9 @@
 #include "layers/features/KaltoMarker.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/CredentialStore.h"
+#include "platform/device/FileExport.h"
 #include "platform/device/GeoLocationUtils.h"
+#include "platform/device/PhotoGallery.h"
 #include "platform/device/ShareSheet.h"
 #include "platform/i18n/LocalizationManager.h"
 #include "platform/net/HostSettings.h"
@@ -28,6 +30,7 @@
 #include "tests/support/TempDataFolder.h"
 #include "tests/support/app/MapSceneRun.h"
 #include "tests/support/services/TrackApiServer.h"
+#include "tracks/SorvinUserTrackEditCtrl.h"
 #include "tracks/TimeSpanText.h"
 #include "tracks/VL_ActivityType.h"
 #include "tracks/VL_AnimatedTrackDebug.h"
@@ -132,7 +135,6 @@ struct TrackPreview : ::testing::Test {
         run.reset();
         plat::HostSettings::shared().setHost(plat::HostRole::Main, savedMain);
         plat::setCredentialStore(nullptr);
-        VL_TrackPreviewCtrl::openTrackForm = nullptr;
         VL_TrackPreviewCtrl::reloadTrackList = nullptr;
     }
 
@@ -321,12 +323,17 @@ TEST_F(TrackPreview, EditAndDeleteOnlyForTheOwner) {
         EXPECT_EQ(shown(ctrl->deleteTrackBtn), owner == 42);
         ctrl->quitPreview();
     }
-    std::shared_ptr<VL_UserTrack> edited;
-    VL_TrackPreviewCtrl::openTrackForm = [&](std::shared_ptr<VL_UserTrack> t) { edited = t; };
     auto t = trackOf(5, 500, 60);
     open(t);
     ctrl->editTrack();
-    EXPECT_EQ(edited, t);
+    run->frame();
+    auto* form = SorvinUserTrackEditCtrl::Instance();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->track, t);
+    EXPECT_FALSE(form->newTrack) << "an existing track is updated, not created";
+    auto* views = Vallora_AppViewManager::Instance();
+    ASSERT_NE(views->findLiveView(SorvinUserTrackEditCtrl::kViewName), nullptr);
+    EXPECT_TRUE(views->findLiveView(SorvinUserTrackEditCtrl::kViewName)->activeInHierarchy());
 }
 
 TEST_F(TrackPreview, SavePanelStatesStoreAndSync) {
@@ -478,12 +485,13 @@ TEST_F(TrackPreview, ScreenshotCarriesTextAndLinkOnlyForPublicOwnTracks) {
         ASSERT_TRUE(pump([&] { return shown(ctrl->StandardPanel); }));
         ASSERT_NE(ctrl->shareSheet, nullptr);
         const auto& texts = ctrl->shareSheet->texts();
+        const auto& urls = ctrl->shareSheet->urls();
         if (c.withLink) {
-            ASSERT_EQ(texts.size(), 2u);
-            EXPECT_EQ(texts[0], VL_TrackPreviewCtrl::kShareText);
-            EXPECT_EQ(texts[1], server.baseUrl() + "/ada/tracks/" + t->GUID);
+            EXPECT_EQ(texts, std::vector<std::string>{VL_TrackPreviewCtrl::kShareText});
+            EXPECT_EQ(urls, std::vector<std::string>{server.baseUrl() + "/ada/tracks/" + t->GUID});
         } else {
             EXPECT_TRUE(texts.empty());
+            EXPECT_TRUE(urls.empty());
         }
         ctrl->quitPreview();
     }
@@ -502,18 +510,70 @@ TEST_F(TrackPreview, ShareLinkWritesThePublicPageToTheOutbox) {
     EXPECT_NE(written.find(server.baseUrl() + "/ada/tracks/" + t->GUID), std::string::npos) << written;
 }
 
+// Sharing that fails (a sheet or gallery that answers an error) comes back to the standard view.
+TEST_F(TrackPreview, FailedSharingReturnsToTheStandardView) {
+    auto t = trackOf(5, 500, 60);
+    t->IsPublic = true;
+    open(t);
+    struct Case {
+        const char* name;
+        void (VL_TrackPreviewCtrl::*action)();
+        bool failSheet, failGallery;
+    };
+    for (const Case c :
+         {Case{"link", &VL_TrackPreviewCtrl::shareLink, true, false},
+          Case{"screenshot", &VL_TrackPreviewCtrl::ShareScreenShotUsingShareSheet, true, false},
+          Case{"gallery", &VL_TrackPreviewCtrl::SharePhoto, false, true},
+          Case{"map picture without a GPU", &VL_TrackPreviewCtrl::ShareMapPreview, false, false}}) {
+        SCOPED_TRACE(c.name);
+        plat::ShareSheet::setFailureInjected(c.failSheet);
+        plat::PhotoGallery::setFailureInjected(c.failGallery);
+        ctrl->share();
+        ASSERT_TRUE(pump([&] { return shown(ctrl->SharePanel); }));
+        (ctrl->*c.action)();
+        ASSERT_TRUE(pump([&] { return shown(ctrl->StandardPanel) && !shown(ctrl->SharePanel); }));
+        for (int i = 0; i < 8; ++i)
+            run->frame();
+        EXPECT_TRUE(shown(ctrl->StandardPanel));
+    }
+    plat::ShareSheet::setFailureInjected(false);
+    plat::PhotoGallery::setFailureInjected(false);
+    EXPECT_FALSE(fs::exists(plat::ShareSheet::outboxFolder()) &&
+                 !fs::is_empty(plat::ShareSheet::outboxFolder()));
+}
+
 TEST_F(TrackPreview, GpxExportLeavesItsFileInTheCacheAndFreesTheSpinner) {
     auto t = trackOf(12, 800, 300);
     open(t);
-    ctrl->exportGPX();
-    const fs::path expected = folder.path() / "cache" / ("vallora_" + t->GUID + ".gpx");
-    ASSERT_TRUE(pump([&] { return ctrl->lastExportFile() == expected; }));
-    EXPECT_EQ(readFile(expected), t->toGPX());
     auto* loading = SorvinLoadingMessageDisplay::Instance();
-    auto again = loading->displayLoadingMessage(SorvinLoadingMessageDisplay::kSpinnerFullScreen, "again");
-    ASSERT_TRUE(again.get());
-    EXPECT_TRUE(again->sceneObject().activeSelf());
-    again->Hide();
+    auto spinnerShown = [loading] {
+        auto it = loading->loadingMessages.find(SorvinLoadingMessageDisplay::kSpinnerFullScreen);
+        return it != loading->loadingMessages.end() && it->second.get() &&
+               it->second->sceneObject().activeSelf();
+    };
+    const fs::path chosen = folder.path() / "chosen.gpx";
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        fs::remove(chosen);
+        plat::FileExport::setChooser([&](const fs::path&) { return std::optional<fs::path>(chosen); });
+        plat::FileExport::setFailureInjected(fails);
+        ctrl->exportGPX();
+        EXPECT_TRUE(spinnerShown());
+        const fs::path expected = folder.path() / "cache" / ("vallora_" + t->GUID + ".gpx");
+        ASSERT_TRUE(pump([&] { return ctrl->lastExportFile() == expected && !spinnerShown(); }));
+        EXPECT_EQ(readFile(expected), t->toGPX());
+        EXPECT_EQ(fs::exists(chosen), !fails);
+        if (!fails) {
+            EXPECT_EQ(readFile(chosen), t->toGPX());
+        }
+        // Any other screen can show the spinner again.
+        auto again = loading->displayLoadingMessage(SorvinLoadingMessageDisplay::kSpinnerFullScreen, "again");
+        ASSERT_TRUE(again.get());
+        EXPECT_TRUE(again->sceneObject().activeSelf());
+        again->Hide();
+    }
+    plat::FileExport::setChooser(nullptr);
+    plat::FileExport::setFailureInjected(false);
 }
 
 TEST(TrackPreviewExport, TheFileNameNeverLeavesTheCacheFolder) {
