@@ -17,6 +17,8 @@
 #include "platform/i18n/LocalizationManager.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture.h"
 #include "platform/storage/DataFolder.h"
@@ -434,8 +436,15 @@ void VL_TrackPreviewCtrl::renderAndShare(std::shared_ptr<plat::Texture> texture)
         switchToStandardView();
         return;
     }
-    if (plat::ui::Image* img = renderBackgroundImg.get())
-        img->setSprite(plat::Sprite::create(plat::SpriteTexture::fromImage(texture->toImage())));
+    if (plat::MeshRenderer* quad = renderBackgroundImg.get()) {
+        if (plat::Material* m = quad->material()) m->setMainTexture(texture);
+        // The whole picture with its proportions, as high as the composition.
+        plat::Transform& t = quad->sceneObject().transform();
+        const float h = t.localScale().y;
+        if (texture->height() > 0)
+            t.setLocalScale(
+                {h * static_cast<float>(texture->width()) / static_cast<float>(texture->height()), h, h});
+    }
     if (!renderTexture) makeRenderTexture();
     // The share camera draws the composition only while a picture is made.
     if (plat::Camera* cam = renderCamera.get()) {

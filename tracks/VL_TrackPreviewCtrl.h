@@ -24,6 +24,7 @@ class LineChart;
 class VL_UserTrack;
 namespace plat {
 class Camera;
+class MeshRenderer;
 class RenderTexture;
 class SceneObject;
 class ShareSheet;
@@ -49,7 +50,7 @@ public:
 
     ObjectRef StandardPanel, SaveTrackPanel, StatsPanel, SharePanel, Background;
     plat::Handle<plat::ui::Image> SharePanelMapPreviewImg;
-    plat::Handle<plat::ui::Image> renderBackgroundImg;
+    plat::Handle<plat::MeshRenderer> renderBackgroundImg; // the picture in the share composition
     ObjectRef editTrackBtn, deleteTrackBtn;
     plat::Handle<plat::Camera> renderCamera;
     std::shared_ptr<plat::RenderTexture> renderTexture;

@@ -8,6 +8,9 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -25,6 +28,20 @@ namespace vallora {
 namespace {
 
 using Action = void (VL_TrackPreviewCtrl::*)();
+
+constexpr int kShareCompositionLayer = 31;
+constexpr float kCompositionDistance = 2e7f; // metres: beyond any far plane of the globe camera
+constexpr float kCompositionSize = 100.f;    // metres across the share camera's view
+
+// A unit square facing the share camera from both sides.
+std::shared_ptr<plat::Mesh> compositionQuad() {
+    auto mesh = std::make_shared<plat::Mesh>();
+    mesh->setVertices({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}});
+    mesh->setUV({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    mesh->setTriangles({0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+    mesh->recalculateBounds();
+    return mesh;
+}
 
 // A round sprite: the shadow disc (dark, see-through) or the centre icon.
 std::shared_ptr<plat::Sprite> discSprite(std::uint8_t shade, std::uint8_t alpha) {
@@ -182,21 +199,27 @@ void buildView(plat::SceneObject& root) {
                  &VL_TrackPreviewCtrl::ShareScreenShotUsingShareSheet);
     actionButton(share, "CloseBtn", "Close", 10, 10, h, &VL_TrackPreviewCtrl::switchToStandardView);
 
-    // The composition rendered for sharing: a picture behind the figures, drawn by its own camera
-    // into the screen's render texture only while an image is shared.
+    // The composition rendered for sharing: the picture on a quad that only the share camera sees (its
+    // own layer, far beyond the globe camera's far plane), drawn into the screen's render texture
+    // only while an image is shared.
     plat::SceneObject* camObj = plat::SceneObject::create("TrackPreviewRenderCamera", &root);
+    camObj->transform().setPosition({0, 0, kCompositionDistance});
     auto* cam = camObj->addComponent<plat::Camera>();
-    cam->setCullingMask(plat::layerBit(plat::layers::UI));
+    cam->setCullingMask(plat::layerBit(kShareCompositionLayer));
     cam->setClearFlags(plat::CameraClearFlags::SolidColor);
     cam->setBackgroundColor({0, 0, 0, 1});
+    cam->setOrthographic(true);
+    cam->setOrthographicSize(kCompositionSize / 2);
+    cam->setNearClipPlane(1.f);
+    cam->setFarClipPlane(4 * kCompositionSize);
     ctrl->renderCamera = cam;
     cam->setTargetTexture(ctrl->renderTexture);
-    plat::SceneObject* composition = plat::SceneObject::create("ShareComposition", camObj);
-    composition->setLayer(plat::layers::UI);
-    composition->addComponent<plat::Canvas>()->setRenderMode(plat::RenderMode::ScreenSpaceCamera);
-    plat::ui::Image* background =
-        uib::fill("RenderBackground", composition)->sceneObject().addComponent<plat::ui::Image>();
-    ctrl->renderBackgroundImg = background;
+    plat::SceneObject* quad = plat::SceneObject::create("RenderBackground", camObj);
+    quad->setLayer(kShareCompositionLayer);
+    quad->transform().setLocalPosition({0, 0, kCompositionSize});
+    quad->transform().setLocalScale(plat::Vector3(kCompositionSize));
+    ctrl->renderBackgroundImg = quad->addComponent<plat::MeshRenderer>(
+        compositionQuad(), std::make_shared<plat::Material>("Unlit/Texture"));
     camObj->setActive(false);
 
     for (plat::SceneObject* p : {standard, save, stats, share, &veil->sceneObject()})

@@ -8,11 +8,15 @@
 #include "engine/requests/RequestStack.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/ThreadPool.h"
+#include "platform/device/PhotoGallery.h"
+#include "platform/device/ShareSheet.h"
+#include "platform/image/ImageCodec.h"
 #include "platform/net/HostSettings.h"
 #include "platform/net/WebClient.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Shader.h"
+#include "platform/render/Texture.h"
 #include "platform/storage/Preferences.h"
 #include "tests/support/ResultMatchers.h"
 #include "tests/support/SceneHarness.h"
@@ -29,6 +33,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -122,7 +127,74 @@ TEST(TrackPreviewMapRender, TheTracksSurroundingsStayAndTheRestGivesWay) {
             << "the track's surroundings are drawn";
         EXPECT_GT(clippedShare, 0.5) << "the terrain beyond the sphere gives way";
 
-        VL_TrackPreviewCtrl::Instance()->quitPreview();
+        // The share panel shows the map picture read back from the GPU; the map picture and a gallery
+        // picture are rendered and shared as JPEG files.
+        auto* ctrl = VL_TrackPreviewCtrl::Instance();
+        target->attach(h.world());
+        ctrl->share();
+        h.step(3);
+        ASSERT_NE(ctrl->mapPicture(), nullptr) << "the map picture was read";
+        EXPECT_GT(ctrl->mapPicture()->width(), 0);
+        auto shareAndWait = [&](void (VL_TrackPreviewCtrl::*action)()) {
+            ctrl->shareSheet.reset();
+            (ctrl->*action)();
+            for (int i = 0; i < 40 && !(ctrl->shareSheet && !ctrl->shareSheet->written().empty()); ++i)
+                h.step(1, 0.05f);
+            return ctrl->shareSheet ? ctrl->shareSheet->written() : std::vector<fs::path>{};
+        };
+        const std::vector<fs::path> mapShared = shareAndWait(&VL_TrackPreviewCtrl::ShareMapPreview);
+        ASSERT_EQ(mapShared.size(), 1u);
+        EXPECT_EQ(mapShared.front().extension(), ".jpg");
+        const auto isJpeg = [](const fs::path& p) {
+            std::ifstream in(p, std::ios::binary);
+            unsigned char magic[2] = {};
+            in.read(reinterpret_cast<char*>(magic), 2);
+            return magic[0] == 0xFF && magic[1] == 0xD8;
+        };
+        EXPECT_TRUE(isJpeg(mapShared.front()));
+        {
+            // Kept as PNG for a look at the shared map picture.
+            std::ifstream in(mapShared.front(), std::ios::binary);
+            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+            auto decoded = plat::decodeImage(bytes);
+            ASSERT_TRUE(decoded.ok());
+            auto png = plat::encodePng(*decoded);
+            ASSERT_TRUE(png.ok());
+            std::ofstream(fs::path(VALLORA_RENDER_SHOT_DIR) / "track-preview-shared.png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        }
+        const fs::path photo = folder.path() / "photo.png";
+        {
+            plat::Image img(8, 8, plat::PixelFormat::RGBA8);
+            for (std::size_t i = 0; i < img.pixels.size(); ++i)
+                img.pixels[i] = (i % 4 == 1) ? 200 : 255;
+            auto png = plat::encodePng(img);
+            ASSERT_TRUE(png.ok());
+            std::ofstream(photo, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        }
+        plat::PhotoGallery::setPickedFile(photo.string());
+        const std::vector<fs::path> photoShared = shareAndWait(&VL_TrackPreviewCtrl::SharePhoto);
+        ASSERT_EQ(photoShared.size(), 1u);
+        EXPECT_TRUE(isJpeg(photoShared.front()));
+        {
+            std::ifstream in(photoShared.front(), std::ios::binary);
+            std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+            auto decoded = plat::decodeImage(bytes);
+            ASSERT_TRUE(decoded.ok());
+            const std::uint8_t* px = decoded->row(decoded->height / 2) + (decoded->width / 2) * 4;
+            // The gallery picture fills the composition's middle (JPEG leaves a little noise).
+            EXPECT_NEAR(px[0], 255, 8);
+            EXPECT_NEAR(px[1], 200, 8);
+            EXPECT_NEAR(px[2], 255, 8);
+        }
+        plat::PhotoGallery::setPickedFile("");
+        EXPECT_TRUE(ctrl->StandardPanel->activeInHierarchy());
+        target->detach();
+
+        ctrl->quitPreview();
         camera->setCameraXRotation(-65.f);
         ASSERT_TRUE(loadAll());
         const plat::Image whole = shoot("track-preview-closed.png");
