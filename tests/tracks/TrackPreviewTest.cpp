@@ -47,6 +47,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -517,20 +518,21 @@ TEST_F(TrackPreview, FailedSharingReturnsToTheStandardView) {
     open(t);
     struct Case {
         const char* name;
-        void (VL_TrackPreviewCtrl::*action)();
+        std::function<void(VL_TrackPreviewCtrl&)> action;
         bool failSheet, failGallery;
     };
-    for (const Case c :
-         {Case{"link", &VL_TrackPreviewCtrl::shareLink, true, false},
-          Case{"screenshot", &VL_TrackPreviewCtrl::ShareScreenShotUsingShareSheet, true, false},
-          Case{"gallery", &VL_TrackPreviewCtrl::SharePhoto, false, true},
-          Case{"map picture without a GPU", &VL_TrackPreviewCtrl::ShareMapPreview, false, false}}) {
+    const std::vector<Case> cases{
+        {"link", [](VL_TrackPreviewCtrl& c) { c.shareLink(); }, true, false},
+        {"screenshot", [](VL_TrackPreviewCtrl& c) { c.ShareScreenShotUsingShareSheet(); }, true, false},
+        {"gallery", [](VL_TrackPreviewCtrl& c) { c.SharePhoto(); }, false, true},
+        {"map picture without a GPU", [](VL_TrackPreviewCtrl& c) { c.ShareMapPreview(); }, false, false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         plat::ShareSheet::setFailureInjected(c.failSheet);
         plat::PhotoGallery::setFailureInjected(c.failGallery);
         ctrl->share();
         ASSERT_TRUE(pump([&] { return shown(ctrl->SharePanel); }));
-        (ctrl->*c.action)();
+        c.action(*ctrl);
         ASSERT_TRUE(pump([&] { return shown(ctrl->StandardPanel) && !shown(ctrl->SharePanel); }));
         for (int i = 0; i < 8; ++i)
             run->frame();
