@@ -7,6 +7,7 @@
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/geo/KaltoGeoBounds.h"
 #include "engine/jobs/BackgroundJob.h"
+#include "engine/ui/KaltoMessageBox.h"
 #include "engine/ui/KaltoMessageBoxManager.h"
 #include "layers/features/KaltoLine.h"
 #include "layers/features/KaltoMapFeaturesService.h"
@@ -255,8 +256,12 @@ void VL_TrackPreviewService::SaveTrack() {
         if (ValloraLoadingMessage* s = spinner.get()) s->Hide();
         if (status != PersistanceActionStatus::success) {
             plat::logError("the previewed track could not be stored");
-            KaltoMessageBoxManager::newOkMessageBoxNoAction(
-                plat::LocalizationManager::instance().getTranslation(kSaveFailedTerm));
+            const std::string message = plat::LocalizationManager::instance().getTranslation(kSaveFailedTerm);
+            // A recording's own failed store has said so already: one box is enough.
+            bool open = false;
+            for (const KaltoMessageBox* box : plat::findObjectsOfType<KaltoMessageBox>())
+                if (box->messageZone.get() && box->messageZone->text() == message) open = true;
+            if (!open) KaltoMessageBoxManager::newOkMessageBoxNoAction(message);
         }
         // The server copy is made by the sync, which runs on its own.
         if (VL_CloudSyncService* sync = VL_CloudSyncService::Instance()) sync->SyncTracks([] {});

@@ -375,6 +375,11 @@ TEST_F(TrackPreview, AFailedSaveSaysSoAndStillSyncs) {
             if (r.method == "GET" && r.path == vtest::TrackApiServer::listPath("ada")) return true;
         return false;
     })) << "the sync starts whatever the save gave";
+    // A second failure while the box is open (the recorder's own store failed first) adds no box.
+    service->SaveTrack();
+    for (int i = 0; i < 10; ++i)
+        run->frame();
+    EXPECT_EQ(boxes().size(), 1u);
     // The spinner went away.
     auto* loading = SorvinLoadingMessageDisplay::Instance();
     auto it = loading->loadingMessages.find(SorvinLoadingMessageDisplay::kSpinnerFullScreen);
