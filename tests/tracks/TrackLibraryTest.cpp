@@ -6,11 +6,14 @@
 #include "app/ValloraLoadingMessage.h"
 #include "app/Vallora_AppViewManager.h"
 #include "engine/ui/KaltoMessageBox.h"
+#include "platform/device/FileExport.h"
 #include "platform/device/GeoLocationUtils.h"
+#include "platform/device/ShareSheet.h"
 #include "platform/i18n/LocalizationManager.h"
 #include "platform/image/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LineChart.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "services/VL_RequireAccountPopupUtil.h"
@@ -25,6 +28,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +43,11 @@ using Json = nlohmann::ordered_json;
 
 std::string tr(const char* term) {
     return plat::LocalizationManager::instance().getTranslation(term);
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(TrackLibrary, ShowsTheDeviceListThenTheListAfterTheSync) {
@@ -386,6 +396,30 @@ TEST(TrackLibrary, ARecordedWalkIsListedFirstAndOpensAgain) {
     ASSERT_NE(call.trackData->TrackPoints, nullptr);
     EXPECT_EQ(call.trackData->TrackPoints->size(), points);
     EXPECT_FALSE(call.saveTrack);
+
+    // The reopened preview shows the walk's figures and its profile.
+    auto* ctrl = VL_TrackPreviewCtrl::Instance();
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_TRUE(lib.pump([&] { return ctrl->totalDistanceDisplay->text() != "..."; }));
+    const std::string distance = ctrl->totalDistanceDisplay->text();
+    // About 45 m: 30 s north at 1.5 m/s.
+    EXPECT_TRUE(distance.rfind("0.04", 0) == 0 || distance.rfind("0.05", 0) == 0) << distance;
+    EXPECT_NE(ctrl->totalDurationDisplay->text(), "...");
+    EXPECT_EQ(ctrl->chartPoints().size(), points - 1);
+    EXPECT_EQ(ctrl->altitudeGraph->points(VL_TrackPreviewCtrl::kAltitudeCategory).size(), points - 1);
+
+    // The GPX export and the link share leave their files.
+    const std::filesystem::path chosen = lib.folder.path() / "walk.gpx";
+    plat::FileExport::setChooser([&](const std::filesystem::path&) { return std::optional(chosen); });
+    ctrl->exportGPX();
+    ASSERT_TRUE(lib.pump([&] { return std::filesystem::exists(chosen); }));
+    plat::FileExport::setChooser(nullptr);
+    EXPECT_EQ(readFile(chosen), call.trackData->toGPX());
+    ctrl->share();
+    ctrl->shareLink();
+    ASSERT_TRUE(lib.pump([&] { return ctrl->shareSheet && !ctrl->shareSheet->written().empty(); }));
+    EXPECT_NE(readFile(ctrl->shareSheet->written().front()).find("/tracks/" + recorded->GUID),
+              std::string::npos);
 }
 
 TEST(TrackLibrary, ScreenControls) {
