@@ -22,6 +22,7 @@
 #include "services/VL_RequireAccountPopupUtil.h"
 #include "services/VL_StravaCtrl.h"
 #include "tracks/VL_TrackRecorderService.h"
+#include "tracks/VL_UserTrackListService.h"
 
 namespace {
 
@@ -91,10 +92,16 @@ bool MenuTargets::livetrackingEnabled() {
     return live && live->livetrackingEnabled;
 }
 void MenuTargets::updateTrackList() {
-    notBuilt("VL_UserTrackListService.updateTrackList");
+    if (auto* list = inScene<VL_UserTrackListService>())
+        list->updateTrackList();
+    else
+        notBuilt("VL_UserTrackListService.updateTrackList");
 }
 void MenuTargets::updateRouteList() {
-    notBuilt("VL_UserTrackListService.UpdateRouteList");
+    if (auto* list = inScene<VL_UserTrackListService>())
+        list->UpdateRouteList();
+    else
+        notBuilt("VL_UserTrackListService.UpdateRouteList");
 }
 void MenuTargets::pickLocationAndExecute(std::function<void(const MenuSearchResult&)>) {
     notBuilt("VL_LocationSearchService.pickLocationAndExecute");

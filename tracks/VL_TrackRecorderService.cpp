@@ -14,11 +14,11 @@
 #include "services/VL_AnalyticsWrapper.h"
 #include "tracks/KaltoGeolocationService.h"
 #include "tracks/LiveDataDisplayService.h"
+#include "tracks/SorvinTrackSaver.h"
 #include "tracks/VL_ActivityType.h"
 #include "tracks/VL_CloudSyncService.h"
 #include "tracks/VL_RouteFollowService.h"
 #include "tracks/VL_TempTrackFile.h"
-#include "tracks/VL_TrackPreviewService.h"
 #include "tracks/VL_TrackRecorderSeams.h"
 #include "tracks/VL_UserTrack.h"
 #include "tracks/VL_UserTrackLiveStatsComputer.h"
@@ -168,6 +168,10 @@ void VL_TrackRecorderService::finishRecord(bool keep, bool openPreview) {
         saveFinishedRecord(trackPoints, currentActivityType, kept, openPreview);
     } else {
         removeFile(path);
+        // Too short to keep: the saver only says so.
+        if (keep && openPreview)
+            if (SorvinTrackSaver* saver = SorvinTrackSaver::Instance())
+                saver->saveTrack(trackPoints, currentActivityType);
     }
     if (LiveDataDisplayService* dashboard = LiveDataDisplayService::Instance()) dashboard->hide();
     if (VL_RouteFollowService* follow = VL_RouteFollowService::Instance()) follow->stopRouteFollow();
@@ -179,8 +183,7 @@ void VL_TrackRecorderService::saveFinishedRecord(std::shared_ptr<VL_LocationList
                                                  const std::string& keptFile, bool openPreview) {
     // The saver's track: the recorded points (copied, the recorder's list is replaced at the next
     // start anyway) with the record's activity.
-    auto track = std::make_shared<VL_UserTrack>(std::make_shared<VL_LocationList>(*points));
-    if (activity) track->ActivityType = std::move(activity);
+    auto track = SorvinTrackSaver::newTrack(std::make_shared<VL_LocationList>(*points), std::move(activity));
     // A scene without the identifier generator still gets a track that can be stored.
     if (track->GUID.empty()) track->GUID = VL_GUIDGenerator::newUuidV4();
     auto done = [track, keptFile, openPreview](bool saved) {
@@ -198,12 +201,8 @@ void VL_TrackRecorderService::saveFinishedRecord(std::shared_ptr<VL_LocationList
                 boxes->newOkMessageBoxNoAction(tr(VL_TrackRecorderService::kSaveFailedTerm));
         }
         if (!openPreview) return;
-        // The saver's part: the new track in the preview, for saving.
-        plat::logInfo("saveTrack");
-        if (VL_TrackRecorderSeams::openTrackPreview)
-            VL_TrackRecorderSeams::openTrackPreview(track);
-        else if (VL_TrackPreviewService* preview = VL_TrackPreviewService::Instance())
-            preview->PreviewTrack(track, true, false, std::nullopt, false);
+        // The stored track itself goes to the preview, so that its save rewrites these files.
+        if (SorvinTrackSaver* saver = SorvinTrackSaver::Instance()) saver->saveTrack(track);
     };
     if (VL_TrackRecorderSeams::saveLocalTrack) {
         VL_TrackRecorderSeams::saveLocalTrack(track, done);

@@ -7,6 +7,7 @@
 #include "platform/net/HostSettings.h"
 #include "platform/storage/Preferences.h"
 #include "platform/text/NumberText.h"
+#include "tracks/SorvinUserTracksVisualisationManager.h"
 #include "tracks/VLK_ExtensionMethods.h"
 #include "tracks/VL_ActivityType.h"
 #include "tracks/VL_RouteWayPoint.h"
@@ -325,6 +326,20 @@ std::string VL_UserTrack::toGPX() const {
     std::ostringstream text;
     doc.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
     return text.str();
+}
+
+void VL_UserTrack::add2KaltoMap(bool nofilter) {
+    std::shared_ptr<VL_UserTrack> self = weak_from_this().lock();
+    if (!self) {
+        plat::logError("Track \"" + TrackName + "\" is not shared and cannot be drawn on the map");
+        return;
+    }
+    if (auto* manager = SorvinUserTracksVisualisationManager::Instance())
+        manager->addTrack(std::move(self), nofilter);
+}
+
+void VL_UserTrack::removeFromKaltoMap() {
+    if (auto* manager = SorvinUserTracksVisualisationManager::Instance()) manager->removeTrack(GUID);
 }
 
 bool VL_UserTrack::isOwnedByLoggedUser() const {

@@ -5,6 +5,7 @@
 // the JSON and GPX writers may run on a worker on a record nobody changes meanwhile.
 #include "app/records/VL_CloudSyncableObject.h"
 #include "engine/geo/VL_Location.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Result.h"
 #include "platform/text/DateTime.h"
 
@@ -17,10 +18,11 @@
 #include <string_view>
 #include <vector>
 
+class KaltoLine;
 class VL_ActivityType;
 class VL_RouteWayPoint;
 
-class VL_UserTrack : public VL_CloudSyncableObject {
+class VL_UserTrack : public VL_CloudSyncableObject, public std::enable_shared_from_this<VL_UserTrack> {
 public:
     using WaypointList = std::vector<std::shared_ptr<VL_RouteWayPoint>>;
 
@@ -41,6 +43,8 @@ public:
     float EstimatedElevationLoss = 0;
     float MaxAlt = 0;
     float MinAlt = 0;
+    // The line showing the track on the globe while it is drawn there; run-time only, never stored.
+    plat::Handle<KaltoLine> kaltoLine;
 
     // New record with the default activity (when the activity service exists).
     VL_UserTrack();
@@ -80,6 +84,12 @@ public:
     std::string toJSON() const;
     // The GPX 1.1 document; the empty text (and a warning) when there are no points.
     std::string toGPX() const;
+
+    // Draws this track on the globe through SorvinUserTracksVisualisationManager (smoothed unless
+    // nofilter). The record must be owned by a std::shared_ptr; otherwise nothing is drawn (logged).
+    void add2KaltoMap(bool nofilter = false);
+    // Takes the line of this GUID off the globe.
+    void removeFromKaltoMap();
 
     // True when the logged user's stored id text (preference "id") is UserID in decimal; false
     // when nobody is logged in.

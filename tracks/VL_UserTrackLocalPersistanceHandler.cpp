@@ -138,16 +138,26 @@ void VL_UserTrackLocalPersistanceHandler::Create(Record record, StatusCompletion
 }
 
 void VL_UserTrackLocalPersistanceHandler::Update(Record record, Completion completion) {
+    UpdateWithStatus(std::move(record),
+                     [completion = std::move(completion)](PersistanceActionStatus) { completion(); });
+}
+
+void VL_UserTrackLocalPersistanceHandler::UpdateWithStatus(Record record, StatusCompletion completion) {
     if (!record || !checkGUID(record->GUID, "update")) {
         if (!record) plat::logError("Track update refused: there is no track");
-        completion();
+        completion(PersistanceActionStatus::failed);
         return;
     }
+    auto written = std::make_shared<bool>(false);
     runJob(
-        [this_ = *this, record] {
-            if (plat::Status s = this_.writeTrack(*record); !s) plat::logError(s.error().message);
+        [this_ = *this, record, written] {
+            plat::Status s = this_.writeTrack(*record);
+            if (!s) plat::logError(s.error().message);
+            *written = s.ok();
         },
-        [completion = std::move(completion)](bool) { completion(); });
+        [written, completion = std::move(completion)](bool ran) {
+            completion(ran && *written ? PersistanceActionStatus::success : PersistanceActionStatus::failed);
+        });
 }
 
 void VL_UserTrackLocalPersistanceHandler::Read(const std::string& identifier, ReadCompletion completion) {

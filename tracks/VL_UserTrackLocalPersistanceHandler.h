@@ -5,8 +5,8 @@
 // the main thread, in a later frame.
 //
 // - Create / Update: writes the points file, then the metadata file, each replaced through a
-//   temporary file and a rename, so a listed track always has its points. Create answers success,
-//   or failed when a file could not be written (or the job did not run).
+//   temporary file and a rename, so a listed track always has its points. Create (and
+//   UpdateWithStatus) answer success, or failed when a file could not be written (or the job did not run).
 // - List: every track file directly in "trackMetadata/" (no subfolders, no temporary files) read
 //   without points, in name order. A file that cannot be read is logged and skipped: the others
 //   come with success. Only a folder that cannot be listed answers failed.
@@ -48,6 +48,9 @@ public:
     void Read(const std::string& identifier, ReadCompletion completion) override;
     void Update(Record record, Completion completion) override;
     void Delete(const std::string& identifier, Completion completion) override;
+    // Update that says how it went: success once both files are written, failed otherwise (as
+    // Create). Update itself is this without the status.
+    void UpdateWithStatus(Record record, StatusCompletion completion);
 
     // The files' bytes, for tests and the fuzzer: the metadata form of a record and its reader.
     static plat::Result<std::vector<std::uint8_t>> metadataBytes(const VL_UserTrack& track);

@@ -21,7 +21,6 @@
 #include "services/VL_StravaDataService.h"
 #include "tracks/VL_ActivityType.h"
 #include "tracks/VL_TrackPreviewService.h"
-#include "tracks/Vallora_TrackRecordStartCtrl.h"
 
 #include <array>
 #include <cstdint>
@@ -181,8 +180,8 @@ void buildWatchLinksView(plat::SceneObject& root) {
     });
 }
 
-// The sport button in the top left corner, right of the menu button under the airspace button, and
-// the recorder's (hidden) sport picker below them.
+// The sport button in the top left corner, right of the menu button under the airspace button; it
+// opens the activity picker.
 void buildSportUi(plat::SceneObject& root) {
     plat::SceneObject* canvasObj = plat::SceneObject::create("SportCanvas", &root);
     canvasObj->addComponent<plat::Canvas>()->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
@@ -199,22 +198,6 @@ void buildSportUi(plat::SceneObject& root) {
     btn->addComponent<plat::ui::Button>()->onClick().addListener([h] {
         if (auto* s = h.get()) s->switchSports();
     });
-
-    plat::SceneObject* picker = plat::SceneObject::create("SportPicker", canvasObj);
-    place(panel(picker, 12, 235)->rectTransform(), {0, 1}, {170, 40.f * kActivities.size() + 8}, {12, -100});
-    auto* start = root.addComponent<Vallora_TrackRecordStartCtrl>();
-    start->canvas = picker;
-    plat::Handle<Vallora_TrackRecordStartCtrl> s{start};
-    for (std::size_t i = 0; i < kActivities.size(); ++i) {
-        const std::int32_t id = kActivities[i].serverID;
-        button(picker, kActivities[i].name, kActivities[i].name, {0, 1},
-               {10, -4.f - 40.f * static_cast<float>(i)}, [s, id] {
-                   Vallora_TrackRecordStartCtrl* c = s.get();
-                   const VL_ActivityTypeService* types = VL_ActivityTypeService::Instance();
-                   if (c && types) c->pickSport(types->getActivityTypeWithId(id));
-               });
-    }
-    picker->setActive(false);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // What the map scene holds for the user's sports and the outside accounts: the activity list (server
-// ids 1, 9 and 10), the current-sport service with its sport button and the recorder's sport picker,
+// ids 1, 9 and 10), the current-sport service with its sport button,
 // the track preview, the fitness-service link with its "Strava" list view, the watch links with
 // their panel (view "WatchLinks"), and the older request builder.
 

@@ -15,6 +15,9 @@
 #include "app/scenes/MapMenus.h"
 #include "app/scenes/TileTemplates.h"
 #include "app/scenes/TrackRecording.h"
+#include "app/scenes/TrackScreens.h"
+#include "app/scenes/TracksOnTheGlobe.h"
+#include "app/scenes/UserTracksView.h"
 #include "app/scenes/WeatherAndAvalancheUi.h"
 #include "engine/camera/KaltoEarthCamera.h"
 #include "engine/camera/KaltoKeepCameraNearOrigin.h"
@@ -143,6 +146,7 @@ void buildMapOverlay(plat::SceneObject& view) {
     ringRect.setAnchoredPosition({-24, -24});
     spinner->addComponent<LoadingMessageRotateSpinner>();
     root->addComponent<KaltoTileRequestSpinnerHandler>()->spinner = spinner;
+    buildClearTracksButton(*root);
 }
 
 void build(plat::Scene&) {
@@ -212,6 +216,7 @@ void build(plat::Scene&) {
     buildAirspaceLayer();
     buildWeatherAndAvalanche();
     buildTrackRecording();
+    buildTracksOnTheGlobe();
 
     // The remote settings are fetched at the start of the map; the screens open through the view
     // manager. The map's own UI is a view that stays when screens switch and covers nothing.
@@ -226,7 +231,9 @@ void build(plat::Scene&) {
     buildMapMenus(*views);
     buildAccountScreens(*views);
     buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
+    buildTrackScreens(*views);
     buildMapGuides();
+    buildUserTracks(*views);
 }
 
 } // namespace
@@ -237,6 +244,7 @@ void registerMapScene() {
     registerAirspaceTemplates();
     registerLinkedServiceTemplates();
     registerMapGuideTemplates();
+    registerUserTracksTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }

@@ -1,5 +1,7 @@
 #include "platform/device/PhotoGallery.h"
 
+#include "platform/device/DeferredAnswer.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -9,6 +11,7 @@ namespace {
 struct GalleryState {
     std::string file;
     PhotoGallery::Permission permission = PhotoGallery::Permission::Granted;
+    bool failureInjected = false;
 };
 
 GalleryState& state() {
@@ -35,6 +38,10 @@ const char* PhotoGallery::permissionName(Permission p) {
 
 void PhotoGallery::pickImage(PickDone done) {
     if (!done) return;
+    if (device_detail::failureForced(state().failureInjected, kFailureVariable)) {
+        done(fail("the photo gallery failed (forced failure)"));
+        return;
+    }
     const std::string path = state().file;
     if (path.empty()) {
         done(fail("no image was selected"));
@@ -66,6 +73,10 @@ void PhotoGallery::setPickedFile(std::string path) {
 
 void PhotoGallery::setPermission(Permission p) {
     state().permission = p;
+}
+
+void PhotoGallery::setFailureInjected(bool fail) {
+    state().failureInjected = fail;
 }
 
 } // namespace plat

@@ -1,7 +1,7 @@
 #include "platform/device/ShareSheet.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/World.h"
+#include "platform/device/DeferredAnswer.h"
 #include "platform/image/ImageCodec.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
@@ -16,6 +16,15 @@ namespace {
 ShareSheet::ScreenCapture& capture() {
     static ShareSheet::ScreenCapture c;
     return c;
+}
+
+bool gFailureInjected = false;
+
+// Copies of shared files keep only the last part of the name, so no name reaches outside the outbox.
+std::string outboxName(const std::string& stem, const std::filesystem::path& file) {
+    std::string name = file.filename().string();
+    if (name.empty() || name == "." || name == "..") name = "file";
+    return stem + "-" + name;
 }
 
 // One more than the highest "share-<n>" in the folder.
@@ -40,6 +49,10 @@ void ShareSheet::setScreenCapture(ScreenCapture c) {
     capture() = std::move(c);
 }
 
+void ShareSheet::setFailureInjected(bool fail) {
+    gFailureInjected = fail;
+}
+
 std::filesystem::path ShareSheet::outboxFolder() {
     return dataFolder() / kOutboxFolder;
 }
@@ -55,11 +68,15 @@ bool ShareSheet::addScreenshot() {
 Status ShareSheet::show() {
     written_.clear();
     const std::filesystem::path folder = outboxFolder();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
     Status result;
-    if (ec) result = fail("Cannot create the outbox folder: " + ec.message(), folder.string());
-    const std::string stem = "share-" + std::to_string(nextNumber(folder));
+    if (device_detail::failureForced(gFailureInjected, kFailureVariable)) {
+        result = fail("Sharing failed (forced failure)", folder.string());
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec) result = fail("Cannot create the outbox folder: " + ec.message(), folder.string());
+    }
+    const std::string stem = result ? "share-" + std::to_string(nextNumber(folder)) : std::string();
     for (std::size_t i = 0; result && i < images_.size(); ++i) {
         auto png = encodePng(images_[i]);
         const auto file = folder / (stem + (i ? "-" + std::to_string(i) : "") + ".png");
@@ -71,31 +88,34 @@ Status ShareSheet::show() {
             written_.push_back(file);
         }
     }
-    if (result && !texts_.empty()) {
+    if (result && (!texts_.empty() || !urls_.empty())) {
         std::string text;
         for (const std::string& t : texts_)
             text += t + "\n";
+        for (const std::string& u : urls_)
+            text += u + "\n";
         const auto file = folder / (stem + ".txt");
         if (Status s = writeFileAtomic(file, text); !s)
             result = s;
         else
             written_.push_back(file);
     }
+    for (std::size_t i = 0; result && i < files_.size(); ++i) {
+        auto bytes = readFile(files_[i]);
+        const auto file = folder / outboxName(stem, files_[i]);
+        if (!bytes) {
+            result = bytes.failure();
+        } else if (Status s = writeFileAtomic(file, *bytes); !s) {
+            result = s;
+        } else {
+            written_.push_back(file);
+        }
+    }
     if (!result) logWarning("Share: " + result.error().message);
     const ShareResult outcome = result ? ShareResult::Completed : ShareResult::Failed;
     if (completion_) {
         Completion done = completion_;
-        World* w = World::currentOrNull();
-        if (w && w->inFrame()) {
-            // As a phone's sheet answers later: after this frame.
-            const auto id = std::make_shared<World::HookId>();
-            *id = w->addFrameHook(FramePhase::EndOfFrame, [w, id, done, outcome] {
-                w->removeFrameHook(*id);
-                done(outcome);
-            });
-        } else {
-            done(outcome);
-        }
+        device_detail::answerLater([done, outcome] { done(outcome); });
     }
     return result;
 }

@@ -803,4 +803,38 @@ bool GlRenderBackend::readPixels(Image& out) {
     return true;
 }
 
+bool GlRenderBackend::readTargetPixels(RenderTexture* source, int x, int y, int width, int height,
+                                       Image& out) {
+    Impl& im = *impl_;
+    GLuint fbo = im.fbo;
+    int sw = im.width, sh = im.height;
+    if (source) {
+        if (!source->hasColor()) return false;
+        GlRenderTexture* g = im.targetFor(*source);
+        if (!g) return false;
+        fbo = g->fbo;
+        sw = source->width();
+        sh = source->height();
+    }
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || width > sw - x || height > sh - y) return false;
+    Image img(width, height, PixelFormat::RGBA8);
+    std::vector<std::uint8_t> raw(img.pixels.size());
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    } // earlier errors must not fail this read
+    GLint lastRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &lastRead);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glReadBuffer(fbo ? GL_COLOR_ATTACHMENT0 : GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    const bool ok = glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(lastRead));
+    if (!ok) return false;
+    for (int row = 0; row < height; ++row) // GL rows run bottom-up
+        std::memcpy(img.row(height - 1 - row), raw.data() + static_cast<std::size_t>(row) * img.rowBytes(),
+                    img.rowBytes());
+    out = std::move(img);
+    return true;
+}
+
 } // namespace plat

@@ -32,6 +32,7 @@ public:
     bool hasGpu() const override { return true; }
     // Opaque RGBA8, top row first, of the last frame's size.
     bool readPixels(Image& out) override;
+    bool readTargetPixels(RenderTexture* source, int x, int y, int width, int height, Image& out) override;
 
 private:
     struct Impl;

@@ -19,6 +19,10 @@ struct NullGpu final : GpuResource {
 
 } // namespace
 
+bool RenderBackend::readTargetPixels(RenderTexture*, int, int, int, int, Image&) {
+    return false; // nothing drawn, nothing to read
+}
+
 void RenderBackend::resetCounters() {
     const auto meshes = stats_->gpuMeshes, textures = stats_->gpuTextures;
     *stats_ = RenderStats{};

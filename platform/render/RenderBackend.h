@@ -70,6 +70,9 @@ public:
     virtual bool hasGpu() const = 0;
     // The target's pixels as a top-down RGBA8 picture; false without pixels to read.
     virtual bool readPixels(Image& out) = 0;
+    // width x height pixels at (x, y) from the bottom-left of `source` (null: the frame's target) as
+    // a top-down RGBA8 picture, alpha as stored; false without pixels to read or outside the source.
+    virtual bool readTargetPixels(RenderTexture* source, int x, int y, int width, int height, Image& out);
 
     const RenderStats& stats() const { return *stats_; }
     void resetCounters();

@@ -5,7 +5,8 @@
 namespace plat {
 namespace {
 std::atomic<std::int64_t> gLiveRenderTextures{0};
-}
+RenderTexture* gActive = nullptr; // main thread only
+} // namespace
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
     : Texture(width, height, GpuOnly{}), format_(format),
@@ -15,11 +16,20 @@ RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTexture
 
 RenderTexture::~RenderTexture() {
     --gLiveRenderTextures;
+    if (gActive == this) gActive = nullptr;
     if (auto* d = static_cast<RenderTextureDepth*>(depthView_.get())) d->owner_ = nullptr;
 }
 
 std::int64_t RenderTexture::liveCount() {
     return gLiveRenderTextures.load();
+}
+
+RenderTexture* RenderTexture::active() {
+    return gActive;
+}
+
+void RenderTexture::setActive(RenderTexture* target) {
+    gActive = target;
 }
 
 const std::shared_ptr<Texture>& RenderTexture::depthBuffer() {

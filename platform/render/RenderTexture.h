@@ -20,6 +20,11 @@ public:
     // Render textures alive in the process.
     static std::int64_t liveCount();
 
+    // The current render target of pixel reads (Texture::readPixels); null stands for the frame's
+    // target. A render texture destroyed while current leaves null behind, never a dangling target.
+    static RenderTexture* active();
+    static void setActive(RenderTexture* target);
+
     RenderTextureFormat colorFormat() const { return format_; }
     int depthBits() const { return depthBits_; }
     bool hasColor() const { return format_ != RenderTextureFormat::Depth; }

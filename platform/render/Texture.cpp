@@ -1,6 +1,9 @@
 #include "platform/render/Texture.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTexture.h"
 
 #include <atomic>
 #include <cstring>
@@ -92,6 +95,28 @@ Image Texture::toImage() const {
         std::memcpy(img.row(height_ - 1 - y), pixels_.data() + static_cast<std::size_t>(y) * img.rowBytes(),
                     img.rowBytes());
     return img;
+}
+
+Status Texture::readPixels(int x, int y, int width, int height, int destX, int destY) {
+    if (!readable_ || format_ != TextureFormat::RGBA8) return fail("texture cannot take pixels", name);
+    if (width <= 0 || height <= 0 || destX < 0 || destY < 0 || width > width_ - destX ||
+        height > height_ - destY)
+        return fail("area " + std::to_string(width) + "x" + std::to_string(height) +
+                        " does not fit the texture",
+                    name);
+    World* world = World::currentOrNull();
+    RenderSystem* rs = world ? RenderSystem::find(*world) : nullptr;
+    RenderBackend* backend = rs ? rs->backend() : nullptr;
+    if (!backend || !backend->hasGpu()) return fail("no GPU render backend to read pixels from", name);
+    Image img;
+    if (!backend->readTargetPixels(RenderTexture::active(), x, y, width, height, img) || img.width != width ||
+        img.height != height || img.format != PixelFormat::RGBA8)
+        return fail("the current render target has no such pixels to read", name);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int j = 0; j < height; ++j) // the picture runs top down, the texture bottom up
+        std::memcpy(pixels_.data() + pixelOffset(destX, destY + j, width_), img.row(height - 1 - j),
+                    rowBytes);
+    return {};
 }
 
 void Texture::apply(bool makeNoLongerReadable) {

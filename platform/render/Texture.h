@@ -2,6 +2,7 @@
 // A 2D texture with CPU pixels (RGBA8 or R32F) and a GPU copy made lazily at its first draw. Pixel
 // rows run bottom to top (row 0 is v = 0), as texture coordinates do; fromImage flips a top-down
 // picture accordingly. Changes to the pixels reach the GPU after apply(). Main thread only.
+#include "platform/core/Result.h"
 #include "platform/image/Image.h"
 #include "platform/math/MathTypes.h"
 #include "platform/render/GpuResource.h"
@@ -52,6 +53,13 @@ public:
     void setPixel(int x, int y, const Color& c);
     // The pixels as a top-down picture (screenshots of render targets, tests).
     Image toImage() const;
+
+    // Copies width x height pixels at (x, y), counted from the bottom-left, of the current render
+    // target (RenderTexture::active(), or the frame's target when none) to (destX, destY) of this
+    // texture, alpha included; apply() sends them to the GPU. Reads through the render backend of
+    // the current world. Fails, changing nothing, without a GPU backend, for an R32F or unreadable
+    // texture, or when the area lies outside the source or this texture.
+    Status readPixels(int x, int y, int width, int height, int destX, int destY);
 
     // Sends the current pixels to the GPU at the next draw; makeNoLongerReadable drops the CPU copy
     // after that upload.

@@ -10,6 +10,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LineChart.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RoundedRectangle.h"
@@ -159,6 +160,7 @@ struct ImGuiUiRenderer::Impl {
                                                  const std::shared_ptr<plat::Texture>& mask);
     void drawRounded(const ui::RoundedRectangle& rr, const Canvas& canvas, const Matrix4x4& m,
                      const ui::Rect& r);
+    void drawChart(const LineChart& chart, const std::array<ImVec2, 4>& quad);
 };
 
 // ---------------------------------------------------------------- set-up
@@ -242,9 +244,22 @@ void ImGuiUiRenderer::renderFrame() {
     m.stats = {};
     m.texts.clear();
     ImGui::NewFrame();
-    m.list = ImGui::GetBackgroundDrawList();
+    // One invisible window over the screen holds everything, so chart widgets draw in tree order.
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(std::max(io.DisplaySize.x, 1.f), std::max(io.DisplaySize.y, 1.f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
+    constexpr ImGuiWindowFlags kHostFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                            ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
+                                            ImGuiWindowFlags_NoFocusOnAppearing |
+                                            ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoMove;
+    ImGui::Begin("##ui", nullptr, kHostFlags);
+    m.list = ImGui::GetWindowDrawList();
     m.screenHeight = io.DisplaySize.y;
     m.build();
+    ImGui::End();
+    ImGui::PopStyleVar(3);
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     m.stats.vertices = data ? data->TotalVtxCount : 0;
@@ -323,6 +338,8 @@ void ImGuiUiRenderer::Impl::visit(SceneObject& o, RectTransform& rt, const Matri
             drawText(*text, q, ppu);
         } else if (auto* rr = dynamic_cast<ui::RoundedRectangle*>(g)) {
             drawRounded(*rr, canvas, m, r);
+        } else if (auto* chart = dynamic_cast<LineChart*>(g)) {
+            drawChart(*chart, q);
         }
     }
 
@@ -334,7 +351,7 @@ void ImGuiUiRenderer::Impl::visit(SceneObject& o, RectTransform& rt, const Matri
             mn = ImVec2(std::min(mn.x, p.x), std::min(mn.y, p.y));
             mx = ImVec2(std::max(mx.x, p.x), std::max(mx.y, p.y));
         }
-        list->PushClipRect(mn, mx, true);
+        ImGui::PushClipRect(mn, mx, true); // the window's clip too, which charts are culled by
         clipped = true;
     }
     for (std::size_t i = 0; i < o.childCount(); ++i) {
@@ -342,7 +359,7 @@ void ImGuiUiRenderer::Impl::visit(SceneObject& o, RectTransform& rt, const Matri
         if (!child->activeInHierarchy() || child->destroyPending()) continue;
         if (auto* crt = child->getComponent<RectTransform>()) visit(*child, *crt, &m, r, canvas);
     }
-    if (clipped) list->PopClipRect();
+    if (clipped) ImGui::PopClipRect();
 }
 
 void ImGuiUiRenderer::Impl::drawText(const ui::Text& text, const std::array<ImVec2, 4>& q, float ppu) {
@@ -487,6 +504,75 @@ void ImGuiUiRenderer::Impl::drawRounded(const ui::RoundedRectangle& rr, const Ca
     }
     list->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), toColor(rr.color()));
     ++stats.rects;
+}
+
+namespace {
+
+// The category's y values at `count` evenly spaced x from x0 to x1 (PlotLines spaces its samples
+// evenly), interpolated between neighbours in x.
+std::vector<float> resample(std::vector<ChartPoint> points, float x0, float x1, int count) {
+    std::stable_sort(points.begin(), points.end(),
+                     [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
+    std::vector<float> out(static_cast<std::size_t>(count));
+    std::size_t k = 0;
+    for (int i = 0; i < count; ++i) {
+        const float x = x0 + (x1 - x0) * static_cast<float>(i) / static_cast<float>(count - 1);
+        while (k + 2 < points.size() && points[k + 1].x < x)
+            ++k;
+        const ChartPoint& a = points[k];
+        const ChartPoint& b = points[std::min(k + 1, points.size() - 1)];
+        const float t = b.x > a.x ? std::clamp((x - a.x) / (b.x - a.x), 0.f, 1.f) : 0.f;
+        out[static_cast<std::size_t>(i)] = a.y + (b.y - a.y) * t;
+    }
+    return out;
+}
+
+} // namespace
+
+void ImGuiUiRenderer::Impl::drawChart(const LineChart& chart, const std::array<ImVec2, 4>& q) {
+    ImVec2 mn = q[0], mx = q[0];
+    for (const ImVec2& p : q) {
+        mn = ImVec2(std::min(mn.x, p.x), std::min(mn.y, p.y));
+        mx = ImVec2(std::max(mx.x, p.x), std::max(mx.y, p.y));
+    }
+    const ImVec2 size(mx.x - mn.x, mx.y - mn.y);
+    if (size.x < 1.f || size.y < 1.f) return;
+    // One scale for every category, so lines drawn over each other line up.
+    float xLo = FLT_MAX, xHi = -FLT_MAX, yLo = FLT_MAX, yHi = -FLT_MAX;
+    for (const LineChart::Category& c : chart.categories())
+        for (const ChartPoint& p : c.points) {
+            xLo = std::min(xLo, p.x), xHi = std::max(xHi, p.x);
+            yLo = std::min(yLo, p.y), yHi = std::max(yHi, p.y);
+        }
+    if (xLo > xHi) return;                         // no points at all
+    if (yHi - yLo < 1e-6f) yLo -= 1.f, yHi += 1.f; // a flat line sits in the middle
+    const int samples = std::clamp(static_cast<int>(size.x), 2, 4096);
+
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_PlotLines, toColor(chart.color()));
+    ImGui::PushStyleColor(ImGuiCol_PlotLinesHovered, toColor(chart.color()));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0.f);
+    ImGui::PushID(&chart);
+    int index = 0;
+    for (const LineChart::Category& c : chart.categories()) {
+        if (c.points.size() < 2) continue;
+        std::vector<float> values =
+            xHi > xLo ? resample(c.points, xLo, xHi, samples) : std::vector<float>(c.points.size());
+        if (!(xHi > xLo))
+            for (std::size_t i = 0; i < c.points.size(); ++i)
+                values[i] = c.points[i].y;
+        ImGui::PushID(index++);
+        ImGui::SetCursorScreenPos(mn);
+        ImGui::PlotLines("##line", values.data(), static_cast<int>(values.size()), 0, nullptr, yLo, yHi,
+                         size);
+        ImGui::PopID();
+        ++stats.charts;
+    }
+    ImGui::PopID();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(3);
 }
 
 // ---------------------------------------------------------------- GL

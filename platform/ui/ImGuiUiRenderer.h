@@ -5,8 +5,10 @@
 // back to front and each tree in drawing order, clipped by rect masks. It keeps no widget state of
 // its own; pointer and keyboard input reach the UI through the world's Input and event system.
 //
-// Texts are handed to ImGui as byte ranges, never as format strings, and nothing is drawn through
-// ImGui widgets, so no text ever becomes a format or an ImGui identifier. The font is DejaVu Sans
+// Line charts are drawn with ImGui's PlotLines, one per category, inside one borderless window that
+// holds the whole UI, so charts keep their place in the drawing order. Texts are handed to ImGui as
+// byte ranges, never as format strings; widget identifiers are fixed or pointers, so no text ever
+// becomes a format or an ImGui identifier. The font is DejaVu Sans
 // with Latin-1, Latin Extended-A/B and common punctuation glyphs.
 //
 // The draw lists are always built; they are drawn with GL only with `gpu` and while the world draws
@@ -29,6 +31,7 @@ struct UiDrawStats {
     int images = 0; // images with a sprite
     int texts = 0;
     int carets = 0;
+    int charts = 0; // chart lines (one per category with two points or more)
     int vertices = 0;
     int textureUploads = 0; // sprite textures sent to GL this frame
 };

@@ -139,7 +139,7 @@ TEST_F(SportUi, TheSportButtonOpensThePickerAndTheChoiceBecomesTheActivity) {
     EXPECT_TRUE(picker->canvas->activeSelf());
     EXPECT_EQ(picker->sports().size(), 3u);
 
-    plat::SceneObject* choice = picker->canvas->find("Paragliding");
+    plat::SceneObject* choice = picker->canvas->find("ListPanel/Paragliding");
     ASSERT_NE(choice, nullptr);
     choice->getComponent<plat::ui::Button>()->onClick().invoke();
     EXPECT_FALSE(picker->canvas->activeSelf());

@@ -100,11 +100,21 @@ WebLinkRoutes::WebLinkRoutes(AccountApiServer& server) : server_(server) {
     server_.http().route("GET", std::string(kImageProxyPath) + "*", [state](const HttpRequestRecord& r) {
         const std::string original = base64Decode(r.path.substr(std::string(kImageProxyPath).size()));
         std::pair<HttpReply, std::chrono::milliseconds> answer;
+        std::vector<ProxiedSource> sources;
+        bool registered = false;
         {
             std::lock_guard lock(state->mutex);
             auto it = state->proxied.find(original);
-            if (it == state->proxied.end()) return HttpReply{404, "not proxied", "text/plain", {}};
-            answer = it->second;
+            registered = it != state->proxied.end();
+            if (registered)
+                answer = it->second;
+            else
+                sources = state->sources;
+        }
+        if (!registered) {
+            for (const ProxiedSource& source : sources)
+                if (std::optional<HttpReply> reply = source(original)) return *reply;
+            return HttpReply{404, "not proxied", "text/plain", {}};
         }
         if (answer.second.count() > 0) std::this_thread::sleep_for(answer.second);
         return answer.first;
@@ -157,6 +167,11 @@ void WebLinkRoutes::addProxiedImage(const std::string& url, HttpReply reply,
                                     std::chrono::milliseconds delay) {
     std::lock_guard lock(state_->mutex);
     state_->proxied[url] = {std::move(reply), delay};
+}
+
+void WebLinkRoutes::addProxiedSource(ProxiedSource source) {
+    std::lock_guard lock(state_->mutex);
+    state_->sources.push_back(std::move(source));
 }
 
 void WebLinkRoutes::addFile(const std::string& path, HttpReply reply) {

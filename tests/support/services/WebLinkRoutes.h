@@ -6,8 +6,10 @@
 #include "tests/support/services/AccountApiServer.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,10 @@ public:
     // What the image proxy answers for that original URL, after `delay`.
     void addProxiedImage(const std::string& url, HttpReply reply,
                          std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // Asked, in the order added, for an original URL that no addProxiedImage names: the answer, or
+    // nothing to leave it to the next source (404 after the last).
+    using ProxiedSource = std::function<std::optional<HttpReply>(const std::string& url)>;
+    void addProxiedSource(ProxiedSource source);
     // A plain file route.
     void addFile(const std::string& path, HttpReply reply);
 
@@ -51,6 +57,7 @@ private:
         int joinStatus = 200, editStatus = 200, deleteStatus = 200;
         HttpReply profilePicture{404, "", "text/plain", {}};
         std::map<std::string, std::pair<HttpReply, std::chrono::milliseconds>> proxied;
+        std::vector<ProxiedSource> sources;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };

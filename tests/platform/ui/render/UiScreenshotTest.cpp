@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ImGuiUiRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LineChart.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "tests/support/ResultMatchers.h"
@@ -212,4 +213,53 @@ TEST_F(UiScreenshotTest, SpriteKeepsItsOrientation) {
             << "at (" << xy.first << ", " << xy.second << ") got " << vtest::describe(got);
     }
     EXPECT_EQ(renderer->lastStats().images, 1);
+}
+
+// A chart draws its line inside its rectangle, rising where its values rise, and keeps its place in
+// the drawing order: a panel drawn after it covers it.
+TEST_F(UiScreenshotTest, ChartLinesStayInTheirRectangleAndUnderLaterElements) {
+    VTEST_HEADLESS_GL(t, 320, 240);
+    target = std::move(t);
+    target->attach(h.world());
+    renderer = std::make_unique<ImGuiUiRenderer>(h.world());
+    buildSample();
+    RectTransform* panel = textRt->parentRectTransform();
+    auto place = [&](const char* name, float x, float w) {
+        RectTransform* rt = createUiObject(name, panel);
+        rt->setAnchors({0, 0}, {0, 0});
+        rt->setPivot({0, 0});
+        rt->setAnchoredPosition({x, 80});
+        rt->setSizeDelta({w, 60});
+        return rt;
+    };
+    auto* chart =
+        place("AltitudeGraph", 20, 240)->sceneObject().addComponent<LineChart>(); // (40, 100)-(280, 160)
+    chart->setColor({0.8f, 0.1f, 0.1f, 1});
+    std::vector<ChartPoint> rising;
+    for (int i = 0; i <= 20; ++i)
+        rising.push_back({static_cast<float>(i), 1000.f + 25.f * static_cast<float>(i)});
+    chart->addPoints("Altitude", rising);
+    h.step();
+    Image img = frame();
+    ASSERT_THAT(target->saveScreenshot(std::filesystem::path(VALLORA_UI_SHOT_DIR) / "ui-chart.png"),
+                vtest::IsOk());
+    EXPECT_EQ(renderer->lastStats().charts, 1);
+    EXPECT_GT(countDiffering(img, 40, 100, 280, 160, kPanel), 200);
+    // Nothing of it outside its rectangle, between the button and the message.
+    EXPECT_EQ(countDiffering(img, 22, 92, 38, 168, kPanel), 0);
+    EXPECT_EQ(countDiffering(img, 282, 92, 298, 168, kPanel), 0);
+    EXPECT_EQ(countDiffering(img, 40, 92, 280, 99, kPanel), 0);
+    EXPECT_EQ(countDiffering(img, 40, 161, 280, 168, kPanel), 0);
+    // Low on the left, high on the right.
+    EXPECT_LT(inkRows(img, 40, 100, 60, 160, kPanel).second, 120);
+    EXPECT_GT(inkRows(img, 260, 100, 280, 160, kPanel).first, 140);
+
+    place("Cover", 140, 120)
+        ->sceneObject()
+        .addComponent<ui::Image>()
+        ->setColor(kButton); // (160, 100)-(280, 160)
+    h.step();
+    img = frame();
+    EXPECT_EQ(countDiffering(img, 162, 102, 278, 158, kButton), 0);
+    EXPECT_GT(countDiffering(img, 40, 100, 158, 160, kPanel), 100);
 }
