@@ -20,7 +20,6 @@
 #include "services/VL_StravaCtrl.h"
 #include "services/VL_StravaDataService.h"
 #include "tracks/VL_ActivityType.h"
-#include "tracks/VL_TrackPreviewService.h"
 
 #include <array>
 #include <cstdint>
@@ -205,7 +204,6 @@ void buildSportUi(plat::SceneObject& root) {
 void buildLinkedServices(plat::SceneObject& root, Vallora_AppViewManager& views) {
     placeActivities(root);
     placeService<VL_DisplayOnlyForSportsService>(root);
-    placeService<VL_TrackPreviewService>(root);
     placeService<VL_StravaDataService>(root);
     placeService<VL_OauthManager>(root);
     placeService<SorvinHttpRequestBuilder>(root);

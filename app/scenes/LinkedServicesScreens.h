@@ -1,7 +1,7 @@
 #pragma once
 // What the map scene holds for the user's sports and the outside accounts: the activity list (server
 // ids 1, 9 and 10), the current-sport service with its sport button,
-// the track preview, the fitness-service link with its "Strava" list view, the watch links with
+// the fitness-service link with its "Strava" list view, the watch links with
 // their panel (view "WatchLinks"), and the older request builder.
 
 class Vallora_AppViewManager;

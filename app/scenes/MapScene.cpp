@@ -14,6 +14,7 @@
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/MapMenus.h"
 #include "app/scenes/TileTemplates.h"
+#include "app/scenes/TrackPreviewScreen.h"
 #include "app/scenes/TrackRecording.h"
 #include "app/scenes/TrackScreens.h"
 #include "app/scenes/TracksOnTheGlobe.h"
@@ -231,6 +232,7 @@ void build(plat::Scene&) {
     buildMapMenus(*views);
     buildAccountScreens(*views);
     buildLinkedServices(*plat::SceneObject::create("LinkedServices"), *views);
+    buildTrackPreview(*plat::SceneObject::create("TrackPreview"), *views);
     buildTrackScreens(*views);
     buildMapGuides();
     buildUserTracks(*views);
@@ -245,6 +247,7 @@ void registerMapScene() {
     registerLinkedServiceTemplates();
     registerMapGuideTemplates();
     registerUserTracksTemplates();
+    registerTrackPreviewTemplates();
     plat::registerTemplate(kMapsCanvasView, buildMapOverlay);
     plat::registerScene(kMapScene, build);
 }

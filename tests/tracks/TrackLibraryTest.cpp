@@ -17,6 +17,7 @@
 #include "tracks/ActivityIcon.h"
 #include "tracks/SorvinUserTracksCtrl.h"
 #include "tracks/VL_ActivityType.h"
+#include "tracks/VL_TrackPreviewCtrl.h"
 #include "tracks/VL_TrackPreviewService.h"
 #include "tracks/VL_TrackRecorderService.h"
 
@@ -264,6 +265,36 @@ TEST(TrackLibrary, ARowTapOpensItsTrackInThePreview) {
     ASSERT_TRUE(lib.pump([&] { return preview->previewCount() > before + 1; }));
     EXPECT_EQ(preview->lastPreview()->trackData->GUID, "first");
     EXPECT_TRUE(lib.boxes().empty());
+}
+
+// Deleting from the preview reloads the library, which no longer lists the track.
+TEST(TrackLibrary, ADeleteFromThePreviewReloadsTheList) {
+    Library lib;
+    lib.store({{"first", day(2, 1)}, {"second", day(1, 1)}});
+    lib.menu().DisplayUserTracksList();
+    ASSERT_TRUE(lib.loaded());
+    ASSERT_EQ(lib.list().shownGUIDs(), (std::vector<std::string>{"first", "second"}));
+    auto* preview = VL_TrackPreviewService::Instance();
+    const int before = preview->previewCount();
+    lib.list().displayUserTrack(std::string("second"));
+    ASSERT_TRUE(lib.pump([&] { return preview->previewCount() > before; }));
+    ASSERT_TRUE(preview->previewEnabled);
+
+    VL_TrackPreviewCtrl::Instance()->deleteTrack();
+    ASSERT_TRUE(lib.pump([&] { return lib.boxes().size() == 1; }));
+    lib.boxes()
+        .front()
+        ->ButtonsContainer->sceneObject()
+        .child(1)
+        ->getComponent<plat::ui::Button>()
+        ->onClick()
+        .invoke();
+    ASSERT_TRUE(lib.pump([&] {
+        return !preview->previewEnabled && !lib.list().loadingLocalTracks &&
+               !lib.list().loadingServerTracks &&
+               lib.list().shownGUIDs() == std::vector<std::string>{"first"};
+    }));
+    EXPECT_FALSE(lib.server.track("ada", "second").has_value());
 }
 
 TEST(TrackLibrary, OpeningWhatTheDeviceDoesNotHold) {
