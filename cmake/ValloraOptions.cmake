@@ -6,6 +6,31 @@ function(vallora_target_defaults target)
     endif()
 endfunction()
 
+# "lines" keeps only the line tables (-g1): enough for sanitizer and crash stack traces, and the
+# sanitizer and fuzz trees compile and link much faster without the full debug information.
+set(VALLORA_DEBUG_INFO "" CACHE STRING "Debug information: empty for the build type's own, or \"lines\"")
+set_property(CACHE VALLORA_DEBUG_INFO PROPERTY STRINGS "" lines)
+if(VALLORA_DEBUG_INFO STREQUAL "lines")
+    add_compile_options(-g1)
+elseif(NOT VALLORA_DEBUG_INFO STREQUAL "")
+    message(FATAL_ERROR "VALLORA_DEBUG_INFO must be empty or \"lines\", not \"${VALLORA_DEBUG_INFO}\"")
+endif()
+
+# lld links the large test executables several times faster than the default linker
+# (scripts/packages.txt installs it). Empty: the compiler's default linker.
+set(VALLORA_LINKER lld CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")
+if(VALLORA_LINKER)
+    include(CheckLinkerFlag)
+    string(MAKE_C_IDENTIFIER "VALLORA_HAVE_LINKER_${VALLORA_LINKER}" linker_check)
+    check_linker_flag(CXX "-fuse-ld=${VALLORA_LINKER}" ${linker_check})
+    if(${linker_check})
+        add_link_options(-fuse-ld=${VALLORA_LINKER})
+    else()
+        message(WARNING "The compiler cannot link with -fuse-ld=${VALLORA_LINKER} (scripts/install-deps.sh installs "
+                        "it): using the default linker")
+    endif()
+endif()
+
 if(VALLORA_SANITIZE AND VALLORA_SANITIZE_THREAD)
     message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: use two build trees")
 endif()

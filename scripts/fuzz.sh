@@ -4,6 +4,8 @@
 #   scripts/fuzz.sh TARGET SECONDS   builds build/fuzz if needed and fuzzes TARGET for SECONDS
 #   scripts/fuzz.sh --all SECONDS    builds once, then fuzzes every target for SECONDS, at most
 #                                    `nproc` at a time, with a fixed seed (scripts/test.sh does this)
+#   scripts/fuzz.sh --build          builds every target only
+#   VALLORA_JOBS=N                   builds and fuzzes N at a time instead of `nproc`
 # Each run starts from a fresh copy of fuzz/corpus/TARGET in build/fuzz/work/TARGET/corpus, so the
 # corpus in the repository does not grow; crash inputs are written beside it. The exit status is not
 # zero when a target crashed, leaked, ran out of memory or hung on an input, and the input's path is
@@ -13,10 +15,11 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 build=build/fuzz
+jobs="${VALLORA_JOBS:-$(nproc)}"
 mapfile -t targets < <(grep -E '^[a-z]' fuzz/targets.txt | awk '{print $1}')
 
 usage() {
-    echo "usage: scripts/fuzz.sh [TARGET SECONDS | --all SECONDS]" >&2
+    echo "usage: scripts/fuzz.sh [TARGET SECONDS | --all SECONDS | --build]" >&2
     exit 2
 }
 
@@ -32,8 +35,8 @@ build_targets() {
     cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_BUILD_FUZZ=ON -DVALLORA_BUILD_TESTS=OFF \
         -DVALLORA_BUILD_BENCH=OFF -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=OFF \
-        -DVALLORA_WERROR=OFF >/dev/null
-    cmake --build "$build" -j "$(nproc)" --target "$@"
+        -DVALLORA_WERROR=OFF -DVALLORA_DEBUG_INFO=lines >/dev/null
+    cmake --build "$build" -j "$jobs" --target "$@"
 }
 
 # run_target TARGET SECONDS [LIBFUZZER OPTIONS]: fuzzes, writes the log to
@@ -75,6 +78,11 @@ if [ "$#" -eq 0 ]; then
     list_targets
     exit 0
 fi
+if [ "$#" -eq 1 ] && [ "$1" = "--build" ]; then
+    scripts/install-deps.sh
+    build_targets vallora_fuzzers
+    exit 0
+fi
 [ "$#" -eq 2 ] || usage
 [[ "$2" =~ ^[1-9][0-9]*$ ]] || usage
 seconds="$2"
@@ -83,7 +91,6 @@ scripts/install-deps.sh
 if [ "$1" = "--all" ]; then
     build_targets vallora_fuzzers
     started="$(date +%s)"
-    jobs="$(nproc)"
     results="$root/$build/work/results"
     rm -rf "$results"
     mkdir -p "$results"
