@@ -134,7 +134,8 @@ void VL_TrackPreviewService::PreviewTrack(std::shared_ptr<VL_UserTrack> track, b
     }
 
     if (Vallora_AppViewManager* views = Vallora_AppViewManager::Instance()) {
-        views->displayView(kView);
+        // Replaces the open screen (the track list, the form), which would otherwise cover it.
+        views->switch2View(kView);
         views->hideView("MapSideMenuScene", false);
         views->hideView("MapsCanvas", false);
     }

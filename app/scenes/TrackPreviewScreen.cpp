@@ -97,17 +97,33 @@ plat::ui::Button* actionButton(plat::SceneObject* parent, const char* name, cons
     });
 }
 
-plat::ui::Text* figure(plat::SceneObject* parent, const char* name, plat::Vector2 offset) {
-    plat::ui::Text* t = uib::text(name, parent, {0, 1}, {150, 24}, offset, "...", 15);
-    t->setAlignment(plat::ui::TextAnchor::MiddleLeft);
-    return t;
+// The three figures along the top centre, clear of the map's buttons in the corners.
+void topFigures(plat::SceneObject* parent, const std::string& suffix, float y,
+                VL_TrackPreviewCtrl::TextRef& duration, VL_TrackPreviewCtrl::TextRef& distance,
+                VL_TrackPreviewCtrl::TextRef& elevation) {
+    auto figureAt = [&](const char* name, float x) {
+        return uib::text(name + suffix, parent, {0.5f, 1}, {150, 26}, {x, y}, "...", 18);
+    };
+    duration = figureAt("Duration", -160);
+    distance = figureAt("Distance", 0);
+    elevation = figureAt("Elevation", 160);
+}
+
+// A statistics row in the centre column: its caption on the left, the value on the right.
+plat::ui::Text* statRow(plat::SceneObject* parent, const char* name, const char* caption, float y) {
+    plat::ui::Text* c =
+        uib::text(std::string(name) + "Caption", parent, {0.5f, 1}, {200, 26}, {-105, y}, caption, 15);
+    c->setAlignment(plat::ui::TextAnchor::MiddleRight);
+    plat::ui::Text* v = uib::text(name, parent, {0.5f, 1}, {200, 26}, {115, y}, "...", 17);
+    v->setAlignment(plat::ui::TextAnchor::MiddleLeft);
+    return v;
 }
 
 void buildView(plat::SceneObject& root) {
     auto* ctrl = root.addComponent<VL_TrackPreviewCtrl>();
     const plat::Handle<VL_TrackPreviewCtrl> h(ctrl);
     plat::SceneObject* view = plat::SceneObject::create(kTrackPreviewView, &root);
-    uib::overlayCanvas(*view, 20);
+    uib::overlayCanvas(*view, 60); // over the map's buttons and the airspace panel
 
     plat::ui::Image* veil = uib::fill("Background", view)->sceneObject().addComponent<plat::ui::Image>();
     veil->setColor({0, 0, 0, 0.6f});
@@ -116,9 +132,7 @@ void buildView(plat::SceneObject& root) {
     // Standard: the figures along the top and the actions along the bottom.
     plat::SceneObject* standard = &uib::fill("StandardPanel", view)->sceneObject();
     ctrl->StandardPanel = standard;
-    ctrl->duration1 = figure(standard, "Duration1", {12, -10});
-    ctrl->distance1 = figure(standard, "Distance1", {170, -10});
-    ctrl->elevation1 = figure(standard, "Elevation1", {330, -10});
+    topFigures(standard, "1", -12, ctrl->duration1, ctrl->distance1, ctrl->elevation1);
     struct Entry {
         const char* name;
         const char* caption;
@@ -148,9 +162,7 @@ void buildView(plat::SceneObject& root) {
     plat::SceneObject* save = &uib::fill("SaveTrackPanel", view)->sceneObject();
     ctrl->SaveTrackPanel = save;
     uib::text("Title", save, {0.5f, 1}, {300, 30}, {0, -10}, "Track saved", 20);
-    ctrl->duration2 = figure(save, "Duration2", {12, -50});
-    ctrl->distance2 = figure(save, "Distance2", {170, -50});
-    ctrl->elevation2 = figure(save, "Elevation2", {330, -50});
+    topFigures(save, "2", -48, ctrl->duration2, ctrl->distance2, ctrl->elevation2);
     actionButton(save, "ContinueBtn", "Continue", 10, 10, h, &VL_TrackPreviewCtrl::switchToStandardView);
     actionButton(save, "ShareBtn", "Share", 136, 10, h, &VL_TrackPreviewCtrl::share);
 
@@ -159,23 +171,25 @@ void buildView(plat::SceneObject& root) {
     ctrl->StatsPanel = stats;
     struct Label {
         const char* name;
+        const char* caption;
         VL_TrackPreviewCtrl::TextRef VL_TrackPreviewCtrl::*field;
     };
     const Label labels[] = {
-        {"TotalDuration", &VL_TrackPreviewCtrl::totalDurationDisplay},
-        {"TotalDistance", &VL_TrackPreviewCtrl::totalDistanceDisplay},
-        {"AverageSpeed", &VL_TrackPreviewCtrl::averageSpeedDisplay},
-        {"ElevationGain", &VL_TrackPreviewCtrl::totalElevationGainDisplay},
-        {"ElevationLoss", &VL_TrackPreviewCtrl::totalElevationLossDisplay},
-        {"MinAltitude", &VL_TrackPreviewCtrl::minAltDisplay},
-        {"MaxAltitude", &VL_TrackPreviewCtrl::maxAltDisplay},
+        {"TotalDuration", "Duration", &VL_TrackPreviewCtrl::totalDurationDisplay},
+        {"TotalDistance", "Distance", &VL_TrackPreviewCtrl::totalDistanceDisplay},
+        {"AverageSpeed", "Average speed", &VL_TrackPreviewCtrl::averageSpeedDisplay},
+        {"ElevationGain", "Elevation gain", &VL_TrackPreviewCtrl::totalElevationGainDisplay},
+        {"ElevationLoss", "Elevation loss", &VL_TrackPreviewCtrl::totalElevationLossDisplay},
+        {"MinAltitude", "Lowest point", &VL_TrackPreviewCtrl::minAltDisplay},
+        {"MaxAltitude", "Highest point", &VL_TrackPreviewCtrl::maxAltDisplay},
     };
     for (std::size_t i = 0; i < std::size(labels); ++i)
-        ctrl->*labels[i].field = figure(stats, labels[i].name, {12, -10.f - 28.f * static_cast<float>(i)});
+        ctrl->*labels[i].field =
+            statRow(stats, labels[i].name, labels[i].caption, -60.f - 30.f * static_cast<float>(i));
     plat::SceneObject* climb =
-        &uib::rect("EleSpeedContainer", stats, {0, 1}, {200, 28}, {0, -206})->sceneObject();
+        &uib::rect("EleSpeedContainer", stats, {0.5f, 1}, {420, 30}, {0, -60.f - 30.f * 7})->sceneObject();
     ctrl->eleSpeedContainer = climb;
-    ctrl->averageElevationGainSpeedDisplay = figure(climb, "ClimbingSpeed", {12, 0});
+    ctrl->averageElevationGainSpeedDisplay = statRow(climb, "ClimbingSpeed", "Climbing speed", 0);
     plat::SceneObject* chart =
         &uib::rect("AltitudeGraph", stats, {0.5f, 0}, {440, 140}, {0, 60})->sceneObject();
     auto* graph = chart->addComponent<plat::LineChart>();
@@ -189,9 +203,7 @@ void buildView(plat::SceneObject& root) {
     plat::ui::Image* picture =
         uib::panel("MapPreview", share, {0.5f, 0.5f}, {300, 300}, {0, 40}, {1, 1, 1, 1});
     ctrl->SharePanelMapPreviewImg = picture;
-    ctrl->duration3 = figure(share, "Duration3", {12, -10});
-    ctrl->distance3 = figure(share, "Distance3", {170, -10});
-    ctrl->elevation3 = figure(share, "Elevation3", {330, -10});
+    topFigures(share, "3", -12, ctrl->duration3, ctrl->distance3, ctrl->elevation3);
     actionButton(share, "LinkBtn", "Link", 10, 50, h, &VL_TrackPreviewCtrl::shareLink);
     actionButton(share, "MapBtn", "Map picture", 136, 50, h, &VL_TrackPreviewCtrl::ShareMapPreview);
     actionButton(share, "PhotoBtn", "Photo", 262, 50, h, &VL_TrackPreviewCtrl::SharePhoto);

@@ -63,10 +63,10 @@ std::function<void()> call(void (T::*member)()) {
 void buildActivityPicker(plat::SceneObject& services) {
     auto* picker = placeService<Vallora_TrackRecordStartCtrl>(services);
     plat::SceneObject* canvasObj = plat::SceneObject::create(kActivityPickerCanvas);
-    // Over the map's buttons and layer panels, which it partly covers; under the side menu.
+    // Over the map's buttons, layer panels and the side menu, whose record entry opens it and stays open.
     auto* canvas = canvasObj->addComponent<plat::Canvas>();
     canvas->setRenderMode(plat::RenderMode::ScreenSpaceOverlay);
-    canvas->setSortingOrder(60);
+    canvas->setSortingOrder(95);
     plat::SceneObject* overlay = plat::SceneObject::create("SportPicker", canvasObj);
     auto* back = overlay->addComponent<plat::ui::Image>();
     back->setSprite(solid(12, 16, 22, 235));

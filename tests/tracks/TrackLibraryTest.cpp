@@ -397,6 +397,8 @@ TEST(TrackLibrary, ARecordedWalkIsListedFirstAndOpensAgain) {
     EXPECT_EQ(call.trackData->TrackPoints->size(), points);
     EXPECT_FALSE(call.saveTrack);
 
+    ASSERT_NE(lib.view(), nullptr);
+    EXPECT_FALSE(lib.view()->activeInHierarchy()) << "the preview replaces the list on screen";
     // The reopened preview shows the walk's figures and its profile.
     auto* ctrl = VL_TrackPreviewCtrl::Instance();
     ASSERT_NE(ctrl, nullptr);
