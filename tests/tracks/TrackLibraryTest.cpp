@@ -382,6 +382,11 @@ TEST(TrackLibrary, ARecordedWalkIsListedFirstAndOpensAgain) {
     ASSERT_TRUE(lib.pump(
         [&] { return std::filesystem::exists(lib.folder.path() / "trackMetadata" / recorded->GUID); }));
 
+    // The preview hides the side menu; the user leaves it first, which brings the menu back.
+    EXPECT_EQ(SorvinMapMainMenuCtrl::Instance(), nullptr);
+    ASSERT_NE(VL_TrackPreviewCtrl::Instance(), nullptr);
+    VL_TrackPreviewCtrl::Instance()->quitPreview();
+    ASSERT_NE(SorvinMapMainMenuCtrl::Instance(), nullptr);
     lib.menu().DisplayUserTracksList();
     ASSERT_TRUE(lib.loaded());
     ASSERT_EQ(lib.list().shownGUIDs(), (std::vector<std::string>{recorded->GUID, "older"}));
