@@ -3,12 +3,14 @@
 # whole suite, then the whole suite again under AddressSanitizer + UBSan, then the suites that use
 # threads under ThreadSanitizer, then every fuzz target of fuzz/ for 30 s (clang tree build/fuzz, at
 # most `nproc` targets at a time: about a minute on 8 cores). Installs the Debian packages first.
-# Once the optimised tree is built, the ThreadSanitizer and fuzz trees build in the background at the
-# lowest priority, on the cores the test runs leave idle; their passes wait for them.
+# Once the optimised tree is built, the ThreadSanitizer and fuzz trees are built too; with
+# VALLORA_BACKGROUND_BUILDS=1 they build in the background at the lowest priority while the tests
+# run (faster on a free machine, but tests that wait on real time then run on a loaded one).
 #   VALLORA_SKIP_SANITIZE=1   skip the sanitizer pass (quick local loop)
 #   VALLORA_SKIP_TSAN=1       skip the ThreadSanitizer pass
 #   VALLORA_SKIP_FUZZ=1       skip the fuzz pass
 #   VALLORA_JOBS=N            build and test N at a time instead of `nproc`
+#   VALLORA_BACKGROUND_BUILDS=1  build the ThreadSanitizer and fuzz trees while the tests run
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -81,11 +83,16 @@ cmake -S . -B build/release -G Ninja -DVALLORA_BUILD_TESTS=ON -DVALLORA_WERROR=O
 cmake --build build/release -j "$jobs"
 rm -rf "$background"
 mkdir -p "$background"
-# A process group of its own, so that a failing pass stops it with everything it started.
-set -m
-(renice -n 19 -p "$BASHPID" >/dev/null && background_builds) &
-background_pid=$!
-set +m
+if [ "${VALLORA_BACKGROUND_BUILDS:-0}" = "1" ]; then
+    # A process group of its own, so that a failing pass stops it with everything it started.
+    set -m
+    (renice -n 19 -p "$BASHPID" >/dev/null && background_builds) &
+    background_pid=$!
+    set +m
+else
+    # By default the trees build before the tests: tests that wait on real time stay off a loaded machine.
+    background_builds
+fi
 (cd build/release && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
 if [ "${VALLORA_SKIP_SANITIZE:-0}" != "1" ]; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -27,7 +27,6 @@
 
 #include <chrono>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -102,18 +101,11 @@ TEST(HostileOfflineArea, TilesClaimingHugePicturesShowTheErrorImageInBoundedMemo
         ASSERT_TRUE(loaded);
         // "Loaded" can come in the frame that splits more tiles; their requests are still out and
         // they show their parent's picture until their own answer (and its log line) comes.
-        // An answer's decode (and its line) can come frames after the request is marked done on a
-        // busy machine, so the wait is for the line of every shown tile.
-        const auto shownTilesAnswered = [&h, &log] {
-            std::set<std::string> logged;
-            for (const std::string& line : log.lines())
-                if (std::string file = tileFileIn(line); !file.empty()) logged.insert(std::move(file));
+        const auto shownTilesAnswered = [&h] {
             for (TileSubDiv* t : h.world().findObjectsOfType<TileSubDiv>(true)) {
                 if (!t->isInitDone() || t->isPooled) continue;
                 const ImageryDisplay* d = t->tileInfo->imageryDisplay;
-                if (!d->request) continue;
-                if (!d->request->requestDone && !d->request->requestFailed) return false;
-                if (d->request->url.size() > 7 && !logged.count(d->request->url.substr(7))) return false;
+                if (d->request && !d->request->requestDone && !d->request->requestFailed) return false;
             }
             return true;
         };
