@@ -14,6 +14,7 @@
 #include "app/VL_ShareScreenShot.h"
 #include "app/VL_Tutorials.h"
 #include "app/Vallora_AppViewManager.h"
+#include "app/scenes/UiBuild.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
@@ -59,16 +60,6 @@ bool ring(float u, float v, float r, float width) {
     return d <= r && d >= r - width;
 }
 
-plat::RectTransform* element(const std::string& name, plat::SceneObject* parent, plat::Vector2 anchor,
-                             plat::Vector2 size, plat::Vector2 offset) {
-    plat::RectTransform* rt = plat::createUiObject(name, parent);
-    rt->setAnchors(anchor, anchor);
-    rt->setPivot(anchor);
-    rt->setSize(size);
-    rt->setAnchoredPosition(offset);
-    return rt;
-}
-
 plat::ui::Text* label(plat::SceneObject* parent, const std::string& text, float fontSize) {
     plat::RectTransform* rt = plat::createUiObject("Text", parent);
     rt->setAnchors({0, 0}, {1, 1});
@@ -84,7 +75,7 @@ plat::ui::Text* label(plat::SceneObject* parent, const std::string& text, float 
 plat::ui::Button* button(const std::string& name, plat::SceneObject* parent, plat::Vector2 anchor,
                          plat::Vector2 offset, std::function<void()> action, const std::string& caption = {},
                          plat::Vector2 size = {kButtonSize, kButtonSize}) {
-    plat::RectTransform* rt = element(name, parent, anchor, size, offset);
+    plat::RectTransform* rt = uib::rect(name, parent, anchor, size, offset);
     auto* img = rt->sceneObject().addComponent<plat::ui::Image>();
     img->setColor({0.16f, 0.19f, 0.24f, 0.85f});
     auto* b = rt->sceneObject().addComponent<plat::ui::Button>();
@@ -115,10 +106,10 @@ plat::SceneObject* overlayCanvas(const char* name, int sortingOrder) {
 // the route list, the filters and the map of departures. And the layer button, in the corner right
 // of the toolbox button and its fan.
 void buildRoutesAndLayers(plat::SceneObject* root) {
-    plat::RectTransform* routes = element(kRouteSuggestionsPanel, root, {0.5f, 0.5f}, {420, 360}, {0, 0});
+    plat::RectTransform* routes = uib::rect(kRouteSuggestionsPanel, root, {0.5f, 0.5f}, {420, 360}, {0, 0});
     routes->sceneObject().addComponent<plat::ui::Image>()->setColor({0.96f, 0.96f, 0.97f, 0.97f});
-    plat::RectTransform* list = element("Vallora_Vertical_ScrollView_limited_width", &routes->sceneObject(),
-                                        {0.5f, 1}, {380, 240}, {0, -56});
+    plat::RectTransform* list = uib::rect("Vallora_Vertical_ScrollView_limited_width", &routes->sceneObject(),
+                                          {0.5f, 1}, {380, 240}, {0, -56});
     list->sceneObject().addComponent<plat::ui::Image>()->setColor({0.88f, 0.9f, 0.93f, 1});
     button("Filtres", &routes->sceneObject(), {0, 1}, {20, -10}, {}, "Filters", {110, 36});
     button("Cartes", &routes->sceneObject(), {1, 1}, {-20, -10}, {}, "Map", {110, 36});
@@ -194,13 +185,15 @@ void buildTourOverlay() {
     container->setAnchors({0, 0}, {1, 1});
     container->setSizeDelta({0, 0});
     container->sceneObject().addComponent<plat::ui::Image>()->setColor({0, 0, 0, 0.55f});
-    plat::RectTransform* focus = element("Focus", &container->sceneObject(), {0.5f, 0.5f}, {60, 60}, {0, 0});
+    plat::RectTransform* focus =
+        uib::rect("Focus", &container->sceneObject(), {0.5f, 0.5f}, {60, 60}, {0, 0});
     auto* frame = focus->sceneObject().addComponent<plat::ui::Image>();
     frame->setColor({1, 0.85f, 0.3f, 0.45f});
     frame->setRaycastTarget(false);
-    plat::RectTransform* mask = element("Mask", &container->sceneObject(), {0.5f, 0.5f}, {58, 58}, {0, 0});
+    plat::RectTransform* mask = uib::rect("Mask", &container->sceneObject(), {0.5f, 0.5f}, {58, 58}, {0, 0});
     mask->sceneObject().addComponent<plat::ui::Image>()->setColor({1, 1, 1, 0.f});
-    plat::RectTransform* tip = element("ToolTip", &container->sceneObject(), {0.5f, 0.5f}, {260, 64}, {0, 0});
+    plat::RectTransform* tip =
+        uib::rect("ToolTip", &container->sceneObject(), {0.5f, 0.5f}, {260, 64}, {0, 0});
     tip->setPivot({0.5f, 0.5f});
     auto* tipBg = tip->sceneObject().addComponent<plat::ui::Image>();
     tipBg->setRaycastTarget(false);
@@ -247,10 +240,10 @@ void buildButtonView(
     std::initializer_list<std::pair<const char*, std::function<void(plat::SceneObject&)>>> buttons) {
     plat::SceneObject* view = overlayCanvas("Content", kViewsSortingOrder);
     view->setParent(&root, false);
-    plat::RectTransform* panel =
-        element("Panel", view, {0.5f, 0.5f}, {300, 70.f + 48.f * static_cast<float>(buttons.size())}, {0, 0});
+    plat::RectTransform* panel = uib::rect("Panel", view, {0.5f, 0.5f},
+                                           {300, 70.f + 48.f * static_cast<float>(buttons.size())}, {0, 0});
     panel->sceneObject().addComponent<plat::ui::Image>()->setColor({0.97f, 0.97f, 0.98f, 0.98f});
-    plat::RectTransform* heading = element("Title", &panel->sceneObject(), {0.5f, 1}, {280, 40}, {0, -8});
+    plat::RectTransform* heading = uib::rect("Title", &panel->sceneObject(), {0.5f, 1}, {280, 40}, {0, -8});
     label(&heading->sceneObject(), title, 18)->setColor({0.1f, 0.1f, 0.12f, 1});
     float y = -56;
     for (const auto& [name, action] : buttons) {
