@@ -31,6 +31,12 @@ if(VALLORA_LINKER)
     endif()
 endif()
 
+# Calls inside a shared library may bind to its own definitions, so GCC inlines them as in a static
+# build; nothing of ours is meant to be replaced from outside the library.
+if(VALLORA_SHARED_LIBS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fno-semantic-interposition)
+endif()
+
 if(VALLORA_SANITIZE AND VALLORA_SANITIZE_THREAD)
     message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: use two build trees")
 endif()

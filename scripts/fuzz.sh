@@ -35,7 +35,7 @@ build_targets() {
     cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_BUILD_FUZZ=ON -DVALLORA_BUILD_TESTS=OFF \
         -DVALLORA_BUILD_BENCH=OFF -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=OFF \
-        -DVALLORA_WERROR=OFF -DVALLORA_DEBUG_INFO=lines >/dev/null
+        -DVALLORA_WERROR=OFF -DVALLORA_DEBUG_INFO=lines -DVALLORA_SHARED_LIBS=OFF >/dev/null
     cmake --build "$build" -j "$jobs" --target "$@"
 }
 

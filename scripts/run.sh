@@ -15,7 +15,7 @@ build=build/release
 # tree in either order (a value cached by one never changes what the other builds or runs). Only the
 # program and the sample tool are built here.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=OFF \
-    -DVALLORA_BUILD_TESTS=ON -DVALLORA_BUILD_BENCH=ON
+    -DVALLORA_BUILD_TESTS=ON -DVALLORA_BUILD_BENCH=ON -DVALLORA_SHARED_LIBS=ON
 cmake --build "$build" -j "$(nproc)" --target vallora_app vallora_sample_area_tool
 
 app="$build/apps/vallora/vallora"

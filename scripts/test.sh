@@ -32,7 +32,7 @@ run_suite() {
 configure_tsan() {
     cmake -S . -B build/tsan -G Ninja -DVALLORA_BUILD_TESTS=ON -DVALLORA_WERROR=ON \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=ON -DVALLORA_BUILD_BENCH=OFF \
-        -DVALLORA_DEBUG_INFO=lines
+        -DVALLORA_DEBUG_INFO=lines -DVALLORA_SHARED_LIBS=ON
 }
 
 # The background builds: one after the other (two at once would hold too much memory beside the
@@ -79,7 +79,8 @@ wait_background() {
 }
 
 cmake -S . -B build/release -G Ninja -DVALLORA_BUILD_TESTS=ON -DVALLORA_WERROR=ON \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=OFF -DVALLORA_BUILD_BENCH=ON
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALLORA_SANITIZE=OFF -DVALLORA_SANITIZE_THREAD=OFF -DVALLORA_BUILD_BENCH=ON \
+    -DVALLORA_SHARED_LIBS=ON
 cmake --build build/release -j "$jobs"
 rm -rf "$background"
 mkdir -p "$background"
@@ -97,7 +98,7 @@ fi
 if [ "${VALLORA_SKIP_SANITIZE:-0}" != "1" ]; then
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVALLORA_SANITIZE=ON -DVALLORA_SANITIZE_THREAD=OFF \
-            -DVALLORA_BUILD_BENCH=OFF -DVALLORA_DEBUG_INFO=lines
+            -DVALLORA_BUILD_BENCH=OFF -DVALLORA_DEBUG_INFO=lines -DVALLORA_SHARED_LIBS=ON
 fi
 # ThreadSanitizer over the suites that use threads (label "threads"), in a tree of its own: it
 # cannot be combined with AddressSanitizer. Only races inside system libraries are suppressed, each
