@@ -6,6 +6,7 @@
 #include "app/scenes/MapScene.h"
 #include "engine/imagery/ImageryDisplay.h"
 #include "engine/imagery/KaltoImageryProcessor.h"
+#include "engine/net/VL_HTTPRequestProcessor.h"
 #include "engine/requests/KaltoDataRequest.h"
 #include "engine/requests/RequestStack.h"
 #include "engine/tiles/GoogleTile.h"
@@ -90,6 +91,10 @@ TEST(HostileOfflineArea, TilesClaimingHugePicturesShowTheErrorImageInBoundedMemo
         const bool peakReset = vtest::resetPeakResident();
         const std::int64_t before = vtest::peakResidentBytes();
         h.world().loadScene(vallora::kMapScene);
+        // The frames step a manual clock much faster than a loaded machine reads the files: with
+        // the transport's clock standing still no tile times out before its file was tried, which
+        // is what this test is about.
+        VL_HTTPRequestUtils::VL_HTTPRequestProcessor::Instance()->setClock([] { return 0.f; });
         bool loaded = false;
         VLK_MapLoadingMonitor::Instance()->callbackOnFinishLoading([&] { loaded = true; });
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -144,6 +149,7 @@ TEST(HostileOfflineArea, TilesClaimingHugePicturesShowTheErrorImageInBoundedMemo
             EXPECT_NE(tex, errorImage) << "a copy of its own";
             EXPECT_EQ(tex->width(), errorImage->width());
             EXPECT_EQ(tex->getPixel(0, 0), errorImage->getPixel(0, 0));
+            EXPECT_FALSE(d->request->timedOut) << d->request->url;
             EXPECT_EQ(linesPerFile.count(d->request->url.substr(7)), 1u) << d->request->url;
             ++shown;
         }
