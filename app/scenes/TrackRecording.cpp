@@ -34,8 +34,8 @@ namespace vallora {
 namespace {
 
 constexpr float kTileWidth = 118, kTileHeight = 46, kTileGap = 6;
-// Below the map's own buttons at the top left (layers, then the sport switch).
-constexpr float kTop = 102;
+// Below the map's own buttons at the top left (layers, the sport switch, then share and help).
+constexpr float kTop = 204;
 
 plat::ui::Text* text(plat::SceneObject* parent, const char* name, float fontSize, plat::Vector2 anchor,
                      plat::Vector2 offset, plat::Vector2 size) {

@@ -6,6 +6,8 @@
 #include "engine/geo/VL_MesureUtils.h"
 #include "layers/features/KaltoMarker.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "tracks/KaltoUserMarkerDisplay.h"
 #include "tracks/LiveDataDisplayService.h"
 #include "tracks/VL_RouteFollowService.h"
@@ -171,6 +173,54 @@ TEST(LiveDashboard, TilesOnTheMapScene) {
     EXPECT_FALSE(rec->isRecording);
     EXPECT_FALSE(VL_RouteFollowService::Instance()->isInFollowMode());
     EXPECT_TRUE(scene.previews.empty());
+}
+
+// The screen box of a UI element: min and max corners.
+std::optional<std::pair<plat::Vector2, plat::Vector2>> screenBox(const plat::SceneObject& o) {
+    auto* rt = o.getComponent<plat::RectTransform>();
+    auto q = rt ? rt->screenCorners() : std::nullopt;
+    if (!q) return std::nullopt;
+    plat::Vector2 lo = (*q)[0], hi = (*q)[0];
+    for (const plat::Vector2& c : *q) {
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+    }
+    return std::pair{lo, hi};
+}
+
+bool inside(const plat::SceneObject* o, const plat::SceneObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+TEST(LiveDashboard, LeavesTheMapsButtonsFree) {
+    vtest::RecordingScene scene;
+    plat::World& w = scene.harness.world();
+    VL_TrackRecorderService::Instance()->startNewRecord(nullptr, nullptr);
+    scene.advance(0.1);
+    plat::SceneObject* dashboard = LiveDataDisplayService::Instance()->canvas.get();
+    ASSERT_NE(dashboard, nullptr);
+    ASSERT_TRUE(dashboard->activeInHierarchy());
+    int mapButtons = 0;
+    for (plat::ui::Button* b : w.findObjectsOfType<plat::ui::Button>()) {
+        const plat::SceneObject& button = b->sceneObject();
+        if (!button.activeInHierarchy() || inside(&button, dashboard)) continue;
+        const auto box = screenBox(button);
+        if (!box) continue;
+        ++mapButtons;
+        for (std::size_t i = 0; i < dashboard->childCount(); ++i) {
+            const plat::SceneObject& part = *dashboard->child(i);
+            const auto partBox = part.activeInHierarchy() ? screenBox(part) : std::nullopt;
+            if (!partBox) continue;
+            const bool overlap = box->first.x < partBox->second.x && partBox->first.x < box->second.x &&
+                                 box->first.y < partBox->second.y && partBox->first.y < box->second.y;
+            EXPECT_FALSE(overlap) << button.name() << " under the dashboard's " << part.name();
+        }
+    }
+    // The side and top buttons of the map, at the least.
+    EXPECT_GE(mapButtons, 5);
+    VL_TrackRecorderService::Instance()->stopRecord(false);
 }
 
 float angleGap(float a, float b) {
