@@ -1,6 +1,7 @@
 #include "app/records/VL_CloudDataSyncHandler.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 #include <string>
 
@@ -57,6 +58,15 @@ void logIncompleteLocalListing(PersistanceActionStatus status) {
 
 void logNullRecords(std::string_view side, std::size_t count) {
     plat::logWarningF("Sync ignored {} empty entries of the {} listing", count, side);
+}
+
+void logAbandonedSyncs(std::size_t count) {
+    plat::logWarningF("Sync dropped {} unfinished or waiting syncs of a closed world", count);
+}
+
+std::uint64_t currentWorldSerial() {
+    const plat::World* w = plat::World::currentOrNull();
+    return w ? w->serial() : 0;
 }
 
 } // namespace records

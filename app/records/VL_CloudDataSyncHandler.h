@@ -64,6 +64,9 @@ void logSkippedRecord(std::string_view what, const std::string& id, PersistanceA
 void logUnstoredDownload(const std::string& id, PersistanceActionStatus status);
 void logIncompleteLocalListing(PersistanceActionStatus status);
 void logNullRecords(std::string_view side, std::size_t count);
+void logAbandonedSyncs(std::size_t count);
+// The current world's serial, 0 without one.
+std::uint64_t currentWorldSerial();
 
 } // namespace records
 
@@ -87,12 +90,14 @@ public:
         serverPersistanceHandler = server;
         localPersistanceHandler = local;
         Queue& q = queue();
-        auto same = std::find_if(q.waiting.begin(), q.waiting.end(),
-                                 [&](const Request& r) { return r.server == server && r.local == local; });
+        const std::uint64_t world = records::currentWorldSerial();
+        auto same = std::find_if(q.waiting.begin(), q.waiting.end(), [&](const Request& r) {
+            return r.server == server && r.local == local && r.world == world;
+        });
         if (same != q.waiting.end())
             same->completions.push_back(std::move(completion));
         else
-            q.waiting.push_back(Request{std::move(server), std::move(local), {std::move(completion)}});
+            q.waiting.push_back(Request{std::move(server), std::move(local), {std::move(completion)}, world});
         drain();
     }
 
@@ -136,6 +141,7 @@ private:
         std::shared_ptr<Store> server;
         std::shared_ptr<Store> local;
         std::vector<SyncCompletion> completions;
+        std::uint64_t world = 0; // the world that asked: its completions belong to it
     };
 
     class Run;
@@ -157,6 +163,7 @@ private:
         Queue& q = queue();
         if (q.draining) return;
         q.draining = true;
+        dropRunsOfClosedWorlds(q);
         while (!q.running && !q.waiting.empty()) {
             auto run = std::make_shared<Run>(std::move(q.waiting.front()));
             q.waiting.pop_front();
@@ -164,6 +171,21 @@ private:
             run->start();
         }
         q.draining = false;
+    }
+
+    // A run whose world closed before its stores answered would hold back every later sync; it and
+    // the syncs its world asked for are dropped, their completions never called.
+    static void dropRunsOfClosedWorlds(Queue& q) {
+        const std::uint64_t world = records::currentWorldSerial();
+        std::size_t dropped = 0;
+        if (q.running && q.running->world() != world) {
+            q.running->abandon();
+            q.running.reset();
+            ++dropped;
+        }
+        dropped += static_cast<std::size_t>(
+            std::erase_if(q.waiting, [world](const Request& r) { return r.world != world; }));
+        if (dropped > 0) records::logAbandonedSyncs(dropped);
     }
 
     static std::unordered_set<std::string_view> ids(const RecordList& list) {
@@ -202,6 +224,9 @@ private:
     public:
         explicit Run(Request request) : request_(std::move(request)) {}
 
+        std::uint64_t world() const { return request_.world; }
+        void abandon() { abandoned_ = true; }
+
         void start() {
             auto self = this->shared_from_this();
             // The barriers hold the run weakly: the run owns them. A store completion holds it meanwhile.
@@ -233,6 +258,7 @@ private:
         };
 
         void listed() {
+            if (abandoned_) return;
             if (serverStatus_ != PersistanceActionStatus::success) {
                 finish(serverStatus_);
                 return;
@@ -280,6 +306,7 @@ private:
         // Runs a chain's records one after the other. A record finished before its call returned
         // only marks the chain to go on, and the loop here takes the next one.
         void pump(Chain c) {
+            if (abandoned_) return;
             ChainState& chain = chains_[c];
             if (chain.pumping) {
                 chain.again = true;
@@ -410,6 +437,7 @@ private:
             auto self = this->shared_from_this();
             Queue& q = queue();
             if (q.running == self) q.running.reset();
+            if (abandoned_) return;
             for (SyncCompletion& completion : request_.completions)
                 if (completion) completion(status);
             drain();
@@ -424,5 +452,6 @@ private:
         RecordList toDeleteOnLocal_, toUpload_, toDownload_, toUpdateOnLocal_, toUpdateOnServer_;
         ChainState chains_[kChains];
         bool unauthorized_ = false;
+        bool abandoned_ = false;
     };
 };

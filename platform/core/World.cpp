@@ -32,6 +32,8 @@ bool isMainThread() {
 }
 
 World::World() {
+    static std::atomic<std::uint64_t> nextSerial{1};
+    serial_ = nextSerial.fetch_add(1);
     std::call_once(gMainOnce, [] {
         gMainThread = std::this_thread::get_id();
         gMainSet.store(true, std::memory_order_release);

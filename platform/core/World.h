@@ -42,6 +42,9 @@ public:
     static World& current();
     static World* currentOrNull();
     static void setCurrent(World* w);
+    // Unique in the process and never reused, unlike the address: work that outlives its world
+    // can tell it is gone.
+    std::uint64_t serial() const { return serial_; }
 
     // Runs one frame with `unscaledDelta` seconds (clamped to maximumDeltaTime).
     void step(float unscaledDelta);
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<Input> input_;
     Screen screen_;
     bool inFrame_ = false;
+    std::uint64_t serial_ = 0;
     bool paused_ = false;
     bool quitRequested_ = false;
     double fixedAccumulator_ = 0;

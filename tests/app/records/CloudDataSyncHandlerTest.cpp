@@ -403,6 +403,36 @@ TEST(CloudDataSyncTest, SyncsOfOneTypeWaitMergeWithTheSameStoresAndRunOthersAfte
         EXPECT_TRUE(s->allCompletedOnce());
 }
 
+// A world that closes while its sync waits on stores that never answer (its requests went with
+// it) must not hold back the syncs of the next world, nor hear from the old run later.
+TEST(CloudDataSyncTest, ARunLeftByAClosedWorldDoesNotHoldBackTheNextWorldsSyncs) {
+    auto oldLocal = std::make_shared<Store>(StoreTiming::LaterFrame);
+    auto oldServer = std::make_shared<Store>(StoreTiming::LaterFrame);
+    oldServer->records.push_back(make({"a", 1, false, "A"}));
+    std::vector<std::string> heard;
+    {
+        vtest::SceneHarness closing;
+        Sync().StartSyncData(oldServer, oldLocal, [&](Status) { heard.push_back("old run"); });
+        Sync().StartSyncData(oldServer, oldLocal, [&](Status) { heard.push_back("old waiting"); });
+    }
+    vtest::SceneHarness next;
+    vtest::LogCapture log;
+    auto local = std::make_shared<Store>();
+    auto server = std::make_shared<Store>();
+    server->records.push_back(make({"b", 1, false, "B"}));
+    Sync().StartSyncData(server, local, [&](Status s) { heard.push_back("new " + std::string(toString(s))); });
+    EXPECT_EQ(heard, (std::vector<std::string>{"new success"}));
+    EXPECT_EQ(contents(*local), (std::vector<std::string>{"b B +"}));
+    EXPECT_THAT(log.lines(), ::testing::Contains(::testing::HasSubstr("of a closed world")));
+    // The old stores answering late reach nobody and change nothing.
+    for (int frame = 0; frame < 20; ++frame) {
+        oldLocal->runFrame();
+        oldServer->runFrame();
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"new success"}));
+    EXPECT_TRUE(oldLocal->records.empty());
+}
+
 TEST(CloudDataSyncTest, TenThousandRecordsAnsweredAtOnceKeepTheStackFlat) {
     // 10,000 changes, 2,000 of each kind.
     constexpr int kN = 2'000;
