@@ -420,7 +420,8 @@ TEST(CloudDataSyncTest, ARunLeftByAClosedWorldDoesNotHoldBackTheNextWorldsSyncs)
     auto local = std::make_shared<Store>();
     auto server = std::make_shared<Store>();
     server->records.push_back(make({"b", 1, false, "B"}));
-    Sync().StartSyncData(server, local, [&](Status s) { heard.push_back("new " + std::string(toString(s))); });
+    Sync().StartSyncData(server, local,
+                         [&](Status s) { heard.push_back("new " + std::string(toString(s))); });
     EXPECT_EQ(heard, (std::vector<std::string>{"new success"}));
     EXPECT_EQ(contents(*local), (std::vector<std::string>{"b B +"}));
     EXPECT_THAT(log.lines(), ::testing::Contains(::testing::HasSubstr("of a closed world")));
