@@ -202,10 +202,7 @@ void configureSimulatedDevice(VL_RouteFollowService& follow) {
         std::vector<plat::SimFix> fixes;
         const std::string path = source;
         if (path == "walk") {
-            fixes = plat::scriptedWalk(
-                45.9230, 6.8690, 1035,
-                {{20.f, 1.3f, 300, 0.08f}, {75.f, 1.2f, 240, 0.12f}, {10.f, 1.1f, 400, 0.1f}}, 1.0,
-                plat::clock().utcNowTicks());
+            fixes = sampleAreaWalk(plat::clock().utcNowTicks());
         } else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".gpx") == 0) {
             fixes = fixesOf(KaltoTrackFile2KaltoTrackPoints::gpx2TrackPoints(path));
         } else if (auto text = plat::readTextFile(path)) {
@@ -234,6 +231,14 @@ void configureSimulatedDevice(VL_RouteFollowService& follow) {
 }
 
 } // namespace
+
+std::vector<plat::SimFix> sampleAreaWalk(std::int64_t startUtcTicks) {
+    // On the ground of the sample area's generated relief, within about ten metres, so that the
+    // preview's clip sphere around the recorded walk holds the terrain.
+    return plat::scriptedWalk(
+        45.9230, 6.8690, 1385,
+        {{20.f, 1.3f, 300, -0.43f}, {75.f, 1.2f, 240, 0.14f}, {10.f, 1.1f, 400, -0.13f}}, 1.0, startUtcTicks);
+}
 
 void buildTrackRecording() {
     plat::SceneObject* obj = plat::SceneObject::create(KaltoGeolocationService::kMessageReceiver);

@@ -6,6 +6,7 @@
 #include "app/VLK_MapLoadingMonitor.h"
 #include "app/scenes/MapLayers.h"
 #include "app/scenes/MapScene.h"
+#include "app/scenes/TrackRecording.h"
 #include "engine/imagery/ImageryDisplay.h"
 #include "engine/imagery/KaltoImageryProviderSwitcher.h"
 #include "engine/providers/ImageryProvider.h"
@@ -156,6 +157,19 @@ TEST(SampleArea, TerrainTilesAreFloatGridsThatShareTheirEdges) {
     EXPECT_EQ(reliefHeight(o.reliefBox.south, 6.9, o.reliefBox), 0.f);
     EXPECT_EQ(reliefHeight(45.9, o.reliefBox.east + 0.01, o.reliefBox), 0.f);
     EXPECT_GT(reliefHeight(45.83, 6.86, o.reliefBox), 3000.f);
+}
+
+// The recorded demo walk must lie on the generated ground: the track preview only keeps the terrain
+// within a sphere around the track.
+TEST(SampleArea, TheDemoWalkKeepsToTheGeneratedGround) {
+    const AreaOptions o = defaultOptions("unused");
+    const std::vector<plat::SimFix> walk = vallora::sampleAreaWalk(0);
+    ASSERT_GT(walk.size(), 900u);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        const plat::SimFix& f = walk[i];
+        ASSERT_TRUE(o.reliefBox.contains(f.lat, f.lng)) << i;
+        EXPECT_NEAR(f.altitude, reliefHeight(f.lat, f.lng, o.reliefBox), 20.0) << "fix " << i;
+    }
 }
 
 TEST(SampleArea, TheMapSceneShowsTheAreaWithNoNetwork) {

@@ -4,6 +4,7 @@
 #include "app/scenes/TileTemplates.h"
 #include "engine/geo/KaltoCoordinatesConverter.h"
 #include "engine/geo/VL_Location.h"
+#include "engine/terrain/KaltoTileSkirt.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -27,11 +28,22 @@ constexpr int kCells = 20;
 const plat::Color kGround{0.5f, 0.5f, 0.5f, 1};
 const plat::Color kSky{0, 0, 0, 1};
 
-Vector3d globePoint(double east, double north) {
+Vector3d globePoint(double east, double north, double height = kHeight) {
     const double perDegLng = 111320.0 * std::cos(kLat0 * 3.14159265358979 / 180.0);
     VL_Location loc(static_cast<float>(kLat0 + north / 111320.0),
-                    static_cast<float>(kLng0 + east / perDegLng), static_cast<float>(kHeight));
+                    static_cast<float>(kLng0 + east / perDegLng), static_cast<float>(height));
     return KaltoCoordinatesConverter::KaltoLocation2CartesianCoords(loc);
+}
+
+std::shared_ptr<plat::Material> groundMaterial() {
+    auto material = std::make_shared<plat::Material>(*vallora::tileMaterial());
+    auto grey = std::make_shared<plat::Texture>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            grey->setPixel(x, y, kGround);
+    grey->apply();
+    material->setMainTexture(grey);
+    return material;
 }
 
 TEST(TrackPreviewRender, TerrainOutsideTheClipSphereIsNotDrawn) {
@@ -62,13 +74,7 @@ TEST(TrackPreviewRender, TerrainOutsideTheClipSphereIsNotDrawn) {
     mesh->setTriangles(std::move(tris));
     mesh->recalculateNormals();
     mesh->recalculateBounds();
-    auto material = std::make_shared<plat::Material>(*vallora::tileMaterial());
-    auto grey = std::make_shared<plat::Texture>(4, 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            grey->setPixel(x, y, kGround);
-    grey->apply();
-    material->setMainTexture(grey);
+    auto material = groundMaterial();
     ASSERT_EQ(material->shader()->name(), "Kalto/KaltoTerrain");
     vtest::addMeshObject("FlatTile", mesh, material, plat::Vector3(0.f));
     plat::Shader::setGlobalVector("_VL_WorldCenter", plat::Vector4(plat::Vector3(-anchor), 0.f));
@@ -113,6 +119,93 @@ TEST(TrackPreviewRender, TerrainOutsideTheClipSphereIsNotDrawn) {
     VL_TrackPreviewService::publishClipGlobals(plat::Vector3(0.f), 1000.f, false);
     img = shot();
     EXPECT_TRUE(vtest::near(at(img, 400, 400), kGround, 0.03f));
+
+    target->detach();
+    plat::Shader::clearGlobals();
+    plat::RenderSettings::reset();
+}
+
+// Inside the sphere the ground in front of the camera is cut away, so whatever lies under it shows:
+// the tiles' skirts, walls reaching from their edges to below the ellipsoid, are not drawn while
+// clipping; steep ground is.
+TEST(TrackPreviewRender, SkirtsInsideTheClipSphereAreNotDrawnSteepGroundIs) {
+    vtest::SceneHarness h;
+    VTEST_HEADLESS_GL(target, 160, 160);
+    target->attach(h.world());
+    KaltoCoordinatesConverter::initTransformations();
+    const Vector3d anchor = globePoint(kSide / 2, kSide / 2);
+    auto local = [&](double east, double north, double height) {
+        return plat::Vector3(globePoint(east, north, height) - anchor);
+    };
+
+    // The flat tile of the test above with the skirt the terrain gives its tiles.
+    const int n = kCells + 1;
+    std::vector<plat::Vector3> vertices;
+    std::vector<plat::Vector2> uvs;
+    std::vector<std::uint32_t> tris;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            vertices.push_back(local(kSide * j / kCells, kSide * i / kCells, kHeight));
+            uvs.emplace_back(static_cast<float>(j) / kCells, static_cast<float>(i) / kCells);
+        }
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            const auto sw = static_cast<std::uint32_t>(i + j * n), nw = sw + 1,
+                       se = static_cast<std::uint32_t>(i + (j + 1) * n), ne = se + 1;
+            tris.insert(tris.end(), {sw, nw, ne, sw, ne, se});
+        }
+    ASSERT_TRUE(KaltoTileSkirt::appendOnGlobe(vertices, uvs, kCells, anchor, 1.0));
+    KaltoTileSkirt::appendTriangles(kCells, tris);
+    auto tile = std::make_shared<plat::Mesh>();
+    tile->setVertices(std::move(vertices));
+    tile->setUV(std::move(uvs));
+    tile->setTriangles(std::move(tris));
+    tile->recalculateNormals();
+    tile->recalculateBounds();
+    vtest::addMeshObject("SkirtedTile", tile, groundMaterial(), plat::Vector3(0.f));
+
+    // South of the tile, 60 degrees steep and rising northwards, both faces.
+    const plat::Vector3 corners[] = {local(1750, -300, 1300), local(1850, -300, 1300),
+                                     local(1850, -200, 1473), local(1750, -200, 1473)};
+    auto slope = std::make_shared<plat::Mesh>();
+    slope->setVertices({corners[0], corners[1], corners[2], corners[3]});
+    slope->setUV({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    slope->setTriangles({0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+    slope->recalculateNormals();
+    slope->recalculateBounds();
+    vtest::addMeshObject("SteepGround", slope, groundMaterial(), plat::Vector3(0.f));
+
+    plat::Shader::setGlobalVector("_VL_WorldCenter", plat::Vector4(plat::Vector3(-anchor), 0.f));
+    // Below the ground's level, south of the tile, looking north at its south skirt.
+    const plat::Vector3 eye = local(2000, -700, 1250);
+    const plat::Vector3 north = glm::normalize(local(2000, 1000, 1250) - eye);
+    plat::Camera* cam = vtest::addCamera("Main", eye, north);
+    cam->setClearFlags(plat::CameraClearFlags::SolidColor);
+    cam->setBackgroundColor(kSky);
+    cam->setNearClipPlane(10.f);
+    cam->setFarClipPlane(50000.f);
+
+    auto shot = [&] {
+        h.step();
+        plat::Image img;
+        EXPECT_TRUE(target->readPixels(img));
+        return img;
+    };
+    auto at = [&](const plat::Image& img, const plat::Vector3& p) {
+        const plat::Vector3 s = cam->worldToScreenPoint(p);
+        return vtest::pixelAt(img, static_cast<int>(s.x), static_cast<int>(s.y));
+    };
+    const plat::Vector3 wall = local(2300, 0, 1300), steep = local(1800, -250, 1386);
+
+    plat::Image img = shot();
+    EXPECT_TRUE(vtest::near(at(img, wall), kGround, 0.03f)) << "the skirt, without clipping";
+    EXPECT_TRUE(vtest::near(at(img, steep), kGround, 0.03f));
+
+    // A sphere around the middle of the south edge holds both.
+    VL_TrackPreviewService::publishClipGlobals(local(2000, 0, kHeight), 1000.f, true);
+    img = shot();
+    EXPECT_TRUE(vtest::near(at(img, wall), kSky, 0.03f)) << vtest::describe(at(img, wall));
+    EXPECT_TRUE(vtest::near(at(img, steep), kGround, 0.03f)) << vtest::describe(at(img, steep));
 
     target->detach();
     plat::Shader::clearGlobals();

@@ -56,6 +56,14 @@ uniform float _VL_EnableCliping; // 1: only terrain within the distance of the p
 bool outsideClipSphere() {
     return _VL_EnableCliping > 0.5 && distance(worldPos, _VL_ClipPosition.xyz) > _VL_ClipDistance;
 }
+// With the ground in front cut away, the tiles' skirts (walls hanging below their edges) would show
+// through the hole: while clipping, faces within about 12 degrees of vertical are not drawn.
+bool skirtWhileClipping() {
+    if (_VL_EnableCliping < 0.5) return false;
+    vec3 n = cross(dFdx(worldPos), dFdy(worldPos));
+    vec3 up = worldPos - _VL_WorldCenter.xyz;
+    return abs(dot(normalize(n), normalize(up))) < 0.2;
+}
 // ---- end of the tile alpha and clip sphere block --------------------------------------------------
 
 // ---- Terrain analysis and snow cover: the "_VL_" shading switches --------------------------------
@@ -171,7 +179,7 @@ vec3 terrainAnalysis(vec3 c) {
 // ---- end of the terrain-analysis block ------------------------------------------------------------
 
 void main() {
-    if (outsideClipSphere()) discard;
+    if (outsideClipSphere() || skirtWhileClipping()) discard;
     vec4 c = texture(_MainTex, uv) * _Color;
     c.rgb = terrainAnalysis(c.rgb);
     if (vl_FogParams.x > 0.5) {
