@@ -159,14 +159,15 @@ TEST(SampleArea, TerrainTilesAreFloatGridsThatShareTheirEdges) {
     EXPECT_GT(reliefHeight(45.83, 6.86, o.reliefBox), 3000.f);
 }
 
-// The recorded demo walk must lie on the generated ground: the track preview only keeps the terrain
-// within a sphere around the track.
+// The recorded demo walk must lie on the generated ground (the track preview only keeps the terrain
+// within a sphere around the track) and where the imagery reaches the preview's zooms.
 TEST(SampleArea, TheDemoWalkKeepsToTheGeneratedGround) {
     const AreaOptions o = defaultOptions("unused");
     const std::vector<plat::SimFix> walk = vallora::sampleAreaWalk(0);
     ASSERT_GT(walk.size(), 900u);
     for (std::size_t i = 0; i < walk.size(); ++i) {
         const plat::SimFix& f = walk[i];
+        ASSERT_TRUE(kDemoWalkBox.contains(f.lat, f.lng)) << i;
         ASSERT_TRUE(o.reliefBox.contains(f.lat, f.lng)) << i;
         EXPECT_NEAR(f.altitude, reliefHeight(f.lat, f.lng, o.reliefBox), 20.0) << "fix " << i;
     }

@@ -222,7 +222,8 @@ AreaOptions defaultOptions(const fs::path& dataFolder) {
     // Around the Mont Blanc massif.
     o.reliefBox = GeoBox{6.45, 45.62, 7.45, 46.25};
     const GeoBox alps{5.0, 43.5, 15.5, 48.2};
-    o.imagery = {Tier{0, 5, std::nullopt}, Tier{6, 9, alps}, Tier{10, 13, o.reliefBox}};
+    o.imagery = {Tier{0, 5, std::nullopt}, Tier{6, 9, alps}, Tier{10, 13, o.reliefBox},
+                 Tier{14, 17, kDemoWalkBox}};
     o.terrain = {Tier{8, 13, o.reliefBox}};
     return o;
 }

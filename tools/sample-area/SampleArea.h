@@ -46,8 +46,12 @@ struct AreaOptions {
     int jpegQuality = 85;
 };
 
-// The program's sample: the whole world at zooms 0..5, the Alps at 6..9 and the relief box at
-// 10..13 for imagery; terrain at zooms 8..13 over the relief box.
+// Where the program's scripted demo walk goes: the sample's imagery reaches the zooms of its track
+// preview there.
+inline constexpr GeoBox kDemoWalkBox{6.86, 45.915, 6.885, 45.94};
+
+// The program's sample: the whole world at zooms 0..5, the Alps at 6..9, the relief box at 10..13
+// and the demo walk's box at 14..17 for imagery; terrain at zooms 8..13 over the relief box.
 AreaOptions defaultOptions(const std::filesystem::path& dataFolder);
 
 // What a run wrote.
