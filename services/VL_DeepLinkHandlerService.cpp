@@ -14,6 +14,7 @@
 #include "offline/SorvinDownloadedMapsCtrl.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Preferences.h"
+#include "platform/text/UrlText.h"
 #include "services/SorvinLoginRequests.h"
 #include "services/VL_GroupService.h"
 #include "services/VL_InAppBrowser.h"
@@ -46,30 +47,6 @@ bool contains(std::string_view s, std::string_view part) {
 void replaceAll(std::string& s, std::string_view from, std::string_view to) {
     for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
         s.replace(p, from.size(), to);
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            const int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out.push_back(static_cast<char>(hi * 16 + lo));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(s[i]);
-    }
-    return out;
 }
 
 void showView(const std::string& name) {
@@ -131,16 +108,7 @@ std::optional<std::string> VL_DeepLinkHandlerService::queryValue(std::string_vie
     std::string_view query = url.substr(q + 1);
     if (const std::size_t hash = query.find('#'); hash != std::string_view::npos)
         query = query.substr(0, hash);
-    while (!query.empty()) {
-        const std::size_t amp = query.find('&');
-        const std::string_view pair = query.substr(0, amp);
-        const std::size_t eq = pair.find('=');
-        if (percentDecode(pair.substr(0, eq)) == name)
-            return eq == std::string_view::npos ? std::string() : percentDecode(pair.substr(eq + 1));
-        if (amp == std::string_view::npos) break;
-        query = query.substr(amp + 1);
-    }
-    return std::nullopt;
+    return plat::queryParameter(query, name);
 }
 
 std::string VL_DeepLinkHandlerService::lastSegment(std::string_view url) {

@@ -7,6 +7,7 @@
 #include "platform/net/Redact.h"
 #include "platform/storage/Files.h"
 #include "platform/text/AsciiText.h"
+#include "platform/text/UrlText.h"
 
 #include <curl/curl.h>
 
@@ -57,31 +58,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
-}
-
-std::optional<std::string> percentDecode(std::string_view s) {
-    std::string out;
-    bool changed = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        if (s[i] == '%' && i + 2 < s.size()) {
-            int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                changed = true;
-                continue;
-            }
-        }
-        out += s[i];
-    }
-    if (!changed) return std::nullopt;
-    return out;
 }
 
 // What the network thread needs of a request, copied when it is sent.
@@ -348,8 +324,8 @@ void WebClient::Impl::readFile(const Spec& spec) {
     auto read = plat::readTextFile(std::filesystem::path(std::string(rest)), spec.maxResponseBytes);
     auto notFound = [](const auto& r) { return !r && r.error().kind == ErrorKind::NotFound; };
     if (notFound(read))
-        if (auto decoded = percentDecode(rest))
-            if (auto again = plat::readTextFile(std::filesystem::path(*decoded), spec.maxResponseBytes);
+        if (const std::string decoded = plat::percentDecode(rest); decoded != rest)
+            if (auto again = plat::readTextFile(std::filesystem::path(decoded), spec.maxResponseBytes);
                 !notFound(again))
                 read = std::move(again);
     if (!read) {
