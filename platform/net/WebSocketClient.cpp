@@ -165,7 +165,12 @@ public:
         if (ended_ || closing_) return;
         closing_ = true;
         if (!open_) { // still connecting: give up quietly
-            cancelAll();
+            // Closing the socket under a handshake in progress leaves the handshake waiting for its
+            // timeout: its operations are cancelled instead, and it ends as soon as they return.
+            if (handshaking_)
+                beast::get_lowest_layer(ws_).cancel();
+            else
+                cancelAll();
             return;
         }
         closeReason_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
@@ -184,8 +189,9 @@ private:
 
     void cancelAll() {
         resolver_.cancel();
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws_).socket().close(ignored);
+        // The stream's own close: it also stops the stream's timer, which a bare socket close leaves
+        // running until its expiry.
+        beast::get_lowest_layer(ws_).close();
     }
 
     void emit(SocketEvent::Kind kind, std::string text = {}, int code = 0) {
@@ -221,6 +227,8 @@ private:
 
     void onConnect(beast::error_code ec) {
         if (ec) return fail("connect", ec);
+        // Closed while this handler was queued: no handshake starts.
+        if (closing_) return fail("connect", asio::error::operation_aborted);
         if constexpr (Tls) {
             auto& stream = ws_.next_layer();
             beast::error_code addrError;
@@ -240,10 +248,12 @@ private:
 
     void onTls(beast::error_code ec) {
         if (ec) return fail("tls handshake", ec);
+        if (closing_) return fail("tls handshake", asio::error::operation_aborted);
         handshake();
     }
 
     void handshake() {
+        handshaking_ = true;
         beast::get_lowest_layer(ws_).expires_never();
         websocket::stream_base::timeout t{};
         t.handshake_timeout = settings_.connectTimeout;
@@ -319,8 +329,8 @@ private:
     beast::flat_buffer buffer_;
     std::deque<std::string> outbox_;
     websocket::close_reason closeReason_;
-    bool open_ = false, writing_ = false, closing_ = false, closeSent_ = false, ended_ = false,
-         dropped_ = false;
+    bool open_ = false, handshaking_ = false, writing_ = false, closing_ = false, closeSent_ = false,
+         ended_ = false, dropped_ = false;
 };
 
 } // namespace
