@@ -25,7 +25,10 @@ run_suite() {
     local dir="$1"; shift
     cmake -S . -B "$dir" -G Ninja -DVALLORA_BUILD_TESTS=ON -DVALLORA_WERROR=ON "$@"
     cmake --build "$dir" -j "$jobs"
-    (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
+    # A run that failed only because LeakSanitizer crashed at a process's exit, after its tests had
+    # passed, runs those tests once more (scripts/rerun-tool-crashes.py says why).
+    (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600) ||
+        scripts/rerun-tool-crashes.py "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 
 # The sanitizer trees keep only line tables (-g1): their stack traces still name files and lines.
