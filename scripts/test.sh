@@ -26,9 +26,10 @@ run_suite() {
     cmake -S . -B "$dir" -G Ninja -DVALLORA_BUILD_TESTS=ON -DVALLORA_WERROR=ON "$@"
     cmake --build "$dir" -j "$jobs"
     # A run that failed only because LeakSanitizer crashed at a process's exit, after its tests had
-    # passed, runs those tests once more (scripts/rerun-tool-crashes.py says why).
-    (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600) ||
-        scripts/rerun-tool-crashes.py "$dir" --output-on-failure -j "$jobs" --timeout 600
+    # passed, runs those tests once more (scripts/rerun-tool-crashes.py says why). A long output
+    # keeps its end, where the sanitizers write.
+    local args=(--output-on-failure --test-output-truncation middle -j "$jobs" --timeout 600)
+    (cd "$dir" && ctest --no-tests=error "${args[@]}") || scripts/rerun-tool-crashes.py "$dir" "${args[@]}"
 }
 
 # The sanitizer trees keep only line tables (-g1): their stack traces still name files and lines.
@@ -99,7 +100,12 @@ else
 fi
 (cd build/release && ctest --output-on-failure --no-tests=error -j "$jobs" --timeout 600)
 if [ "${VALLORA_SKIP_SANITIZE:-0}" != "1" ]; then
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    # intercept_tls_get_addr=0: GCC 12's leak checker takes the 16 bytes before a dynamic TLS block
+    # that starts 16 bytes into a page for an old glibc's block header; with glibc 2.36 they are the
+    # allocator's chunk header, so it scans from near address 0 and crashes at the process's exit
+    # (seen in the GL tests, whose driver has dynamic TLS). Without the interception those blocks
+    # are still scanned: glibc's loader allocates them, and the checker counts its allocations live.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
         run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVALLORA_SANITIZE=ON -DVALLORA_SANITIZE_THREAD=OFF \
             -DVALLORA_BUILD_BENCH=OFF -DVALLORA_DEBUG_INFO=lines -DVALLORA_SHARED_LIBS=ON
 fi
