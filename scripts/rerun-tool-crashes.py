@@ -2,9 +2,10 @@
 """Reruns, once, the tests of a failed ctest run whose only fault was LeakSanitizer itself crashing.
 
 LeakSanitizer checks for leaks when a test process exits, from a thread that stops all the others.
-Rarely, on a loaded machine, that thread crashes ("Tracer caught signal 11" then "LeakSanitizer has
-encountered a fatal error") after every test of the process passed: the leak check never ran, so
-the run says nothing about the code. Such tests run once more, leak check included. Any other
+When that thread crashes ("Tracer caught signal 11" then "LeakSanitizer has encountered a fatal
+error") after every test of the process passed, the leak check never ran, so the run says nothing
+about the code. The crash seen so far (a wrong guess at a dynamic TLS block) is avoided by the
+options scripts/test.sh sets; this covers any other. Such tests run once more, leak check included. Any other
 failure (a failed test, a leak report, a timeout, a crash of the test itself) fails the run as it
 is, with nothing rerun.
 
