@@ -1,16 +1,13 @@
 #!/usr/bin/env python3
 """Which failed runs scripts/rerun-tool-crashes.py reruns: only tests whose process passed every test
 and then had LeakSanitizer crash."""
-import importlib.util
-import sys
+import runpy
 import tempfile
 import unittest
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-spec = importlib.util.spec_from_file_location("rerun", ROOT / "scripts" / "rerun-tool-crashes.py")
-rerun = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(rerun)
+main = runpy.run_path(str(ROOT / "scripts" / "rerun-tool-crashes.py"))["main"]
 
 PASSED = "[ RUN      ] A.B\n[       OK ] A.B (5 ms)\n[  PASSED  ] 1 test.\n"
 TRACER = ("Tracer caught signal 11: addr=0x1fb0 pc=0x7f6a322e80f0 sp=0x7f69f3f5bd10\n"
@@ -36,7 +33,7 @@ class CrashesOnly(unittest.TestCase):
             numbers = {name: i + 1 for i, (name, _) in enumerate(tests)}
             (temp / "LastTestsFailed.log").write_text(
                 "".join(f"{numbers.get(name, 99)}:{name}\n" for name in sorted(failed)))
-            return rerun.main([d, "--check"])
+            return main([d, "--check"])
 
     def test_cases(self):
         cases = [
@@ -55,7 +52,7 @@ class CrashesOnly(unittest.TestCase):
 
     def test_without_logs_nothing_is_rerun(self):
         with tempfile.TemporaryDirectory() as d:
-            self.assertEqual(rerun.main([d, "--check"]), 1)
+            self.assertEqual(main([d, "--check"]), 1)
 
 
 if __name__ == "__main__":
